@@ -1,0 +1,69 @@
+#include "app/app.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frames/photo_frame.h"
+#include "settings_window/form1.h"
+
+namespace somorea {
+
+App::App(platform::Desktop& d) : desktop(d) {
+  form1_ = std::make_unique<platform::Loadable<Form1>>(
+      [this] { return std::make_unique<Form1>(*this); }, [](Form1& f) { f.Form_Load(); });
+  for (int n = 1; n <= kSlotCount; ++n) {
+    frames_[n - 1] = std::make_unique<platform::Loadable<PhotoFrame>>(
+        [this, n] { return std::make_unique<PhotoFrame>(*this, n); });
+  }
+  desktop.onEndRequest = [this] { UnloadForm1(); };
+}
+
+App::~App() {
+  desktop.onEndRequest = nullptr;
+  // Frames first: their handlers refer to Form1.
+  for (auto& f : frames_) f->Unload();
+  form1_->Unload();
+}
+
+platform::Loadable<PhotoFrame>& App::frame(int slot) {
+  if (!IsSlot(slot)) throw std::out_of_range("slot number outside 1 to 5");
+  return *frames_[static_cast<std::size_t>(slot - 1)];
+}
+
+std::string App::photoIniPath() const {
+  std::string path = StartDir;
+  if (path.empty() || path.back() != desktop.pathSeparator()) path += desktop.pathSeparator();
+  return path + "photo.ini";
+}
+
+void App::AddTrayIcon(platform::WindowHandle hWnd, platform::IconHandle hIcon,
+                      const std::string& tip) {
+  TrayIconData.cbSize = sizeof(platform::TrayIconData);
+  TrayIconData.hIcon = hIcon;
+  TrayIconData.hWnd = hWnd;
+  std::memset(TrayIconData.szTip, 0, sizeof TrayIconData.szTip);
+  std::memcpy(TrayIconData.szTip, tip.data(), std::min(tip.size(), sizeof TrayIconData.szTip - 1));
+  TrayIconData.uCallbackMessage = platform::WM_MOUSEMOVE;
+  TrayIconData.uFlags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP;
+  TrayIconData.uID = 1;
+  desktop.notifyIcon(platform::NIM_ADD, TrayIconData);
+}
+
+void App::RemoveTrayIcon() { desktop.notifyIcon(platform::NIM_DELETE, TrayIconData); }
+
+void App::UnloadFrames() {
+  for (auto& f : frames_) f->Unload();
+}
+
+void App::UnloadForm1() {
+  if (ended_) return;
+  ended_ = true;
+  std::int16_t cancel = 0;
+  Form_QueryUnload(cancel, 0);
+  // The unload is never refused. The window itself goes with the process: this may run inside
+  // one of its own handlers.
+  if (form1_->loaded()) form1_->get().window().hide();
+  desktop.endProcess();
+}
+
+}  // namespace somorea

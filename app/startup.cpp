@@ -1,0 +1,64 @@
+// The start-up sequence.
+#include <optional>
+
+#include "app/app.h"
+#include "app/photo_ini.h"
+#include "frames/photo_frame.h"
+#include "settings_window/form1.h"
+
+namespace somorea {
+
+namespace {
+
+// photo.ini is five short lines; anything beyond this is not a settings file of ours.
+constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+
+}  // namespace
+
+void App::Main() {
+  StartDir = desktop.currentDirectory();
+
+  // No file (the first run) or an unreadable one: every slot keeps its initial state.
+  const std::optional<std::string> bytes = desktop.readFile(photoIniPath(), kMaxSettingsBytes);
+  const auto records = photo_ini::ReadFile(bytes.value_or(std::string()));
+
+  std::uint8_t frameCount = 0;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const auto& record = records[static_cast<std::size_t>(n - 1)];
+    if (!record) continue;  // a slot that cannot be read whole keeps its initial state
+    Slots.ShowFlag(n) = record->showFlag;
+    Slots.PhotoPath(n) = record->photoPath;
+    Slots.PhotoWidth(n) = record->photoWidth;
+    Slots.PhotoHeight(n) = record->photoHeight;
+    if (record->showFlag != 1) continue;
+
+    // A marked picture that is gone or is no picture: no frame, and the slot's data stays as
+    // read so that it is written back unchanged.
+    platform::Picture picture;
+    try {
+      picture = desktop.loadPicture(Slots.PhotoPath(n));
+    } catch (const platform::PictureError&) {
+      continue;
+    }
+    PhotoFrame& f = frame(n).get();
+    f.window().setPicture(picture);
+    f.window().setTop(static_cast<platform::Twips>(record->top));
+    f.window().setLeft(static_cast<platform::Twips>(record->left));
+    f.SizeByRule();
+    f.window().show();
+    ++frameCount;
+  }
+
+  Form1& settings = form1().get();
+  const platform::WindowHandle hWnd = settings.window().hWnd();
+  const platform::IconHandle hIcon = settings.window().icon();
+  AddTrayIcon(hWnd, hIcon, kProgramTitle);
+  if (frameCount != 0) {
+    settings.window().setVisible(false);
+  } else {
+    settings.window().show();
+  }
+  settings.menu->setVisible(false);
+}
+
+}  // namespace somorea

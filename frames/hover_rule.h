@@ -1,0 +1,26 @@
+// Whether the pointer lies strictly inside a frame, compared in single precision as twips.
+#pragma once
+
+#include "platform/types.h"
+
+namespace somorea::frames {
+
+struct FrameRect {
+  float left = 0;
+  float top = 0;
+  float width = 0;
+  float height = 0;
+};
+
+// The pointer (screen pixels) is converted to twips: each product formed in double precision
+// from the integer and the single-precision factor, then rounded to single precision.
+inline bool PointerInside(platform::Point pointer, float twipsPerPixelX, float twipsPerPixelY,
+                          const FrameRect& frame) {
+  const float px = static_cast<float>(static_cast<double>(pointer.x) * twipsPerPixelX);
+  const float py = static_cast<float>(static_cast<double>(pointer.y) * twipsPerPixelY);
+  const float right = frame.left + frame.width;
+  const float bottom = frame.top + frame.height;
+  return px > frame.left && px < right && py > frame.top && py < bottom;
+}
+
+}  // namespace somorea::frames

@@ -1,0 +1,70 @@
+// The window-system layer: everything the program needs of the desktop, in its own terms.
+// Backends: platform/qt (the real desktop) and platform/sim (a simulated desktop for tests).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/tray_icon_data.h"
+#include "platform/types.h"
+#include "platform/windows.h"
+
+namespace somorea::platform {
+
+// A file that cannot be read as a picture.
+class PictureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Message box styles.
+inline constexpr int kMessageBoxSystemModal = 4096;  // OK button only, no icon
+inline constexpr int kMessageBoxCritical = 16;       // OK button, error icon
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  virtual float twipsPerPixelX() const = 0;
+  virtual float twipsPerPixelY() const = 0;
+  // The pointer in screen pixels.
+  virtual Point cursorPosition() = 0;
+
+  // The process's current directory as a full path, and the path separator.
+  virtual std::string currentDirectory() const = 0;
+  virtual char pathSeparator() const = 0;
+
+  // The picture in a file; "" gives an empty picture. Throws PictureError.
+  virtual Picture loadPicture(const std::string& path) = 0;
+
+  // A whole file (at most maxBytes of it), or nothing when it cannot be read.
+  virtual std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) = 0;
+  // Replaces a file in one step: at every moment it holds either the old or the new content.
+  // Returns "" on success, else what went wrong.
+  virtual std::string replaceFile(const std::string& path, const std::string& bytes) = 0;
+
+  virtual std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) = 0;
+  virtual std::unique_ptr<FormWindow> createForm(const FormDesign& design) = 0;
+
+  // Adds (NIM_ADD) or deletes (NIM_DELETE) a tray icon. Its mouse messages reach the window
+  // named by the record as mouse moves with x = message × twips per pixel, y = 0.
+  virtual void notifyIcon(std::uint32_t message, const TrayIconData& data) = 0;
+
+  // The modal file-open dialog; filter as "name|patterns|name|patterns|". Nothing on cancel.
+  virtual std::optional<std::string> showOpenDialog(const std::string& filter) = 0;
+  // A message box that waits for OK.
+  virtual void messageBox(const std::string& text, int style, const std::string& title) = 0;
+  // Opens a document with the desktop's program for it.
+  virtual void openDocument(const std::string& path) = 0;
+
+  // No window of the program is left: the process ends once the running handler returns.
+  virtual void endProcess() = 0;
+
+  // The desktop asks the program to end: session end, SIGTERM, SIGINT, SIGHUP.
+  std::function<void()> onEndRequest;
+};
+
+}  // namespace somorea::platform

@@ -1,0 +1,33 @@
+// The invisible measuring box: it sizes itself to its picture, and its single-line border adds
+// one pixel on every side, so its outer size is the picture's plus two pixels each way.
+#pragma once
+
+#include "platform/types.h"
+
+namespace somorea::platform {
+
+class PictureBox {
+ public:
+  PictureBox(Twips width, Twips height) : width_(width), height_(height) {}
+
+  // An empty picture leaves the box at the size it had.
+  void setPicture(Picture picture, float twipsPerPixelX, float twipsPerPixelY) {
+    picture_ = std::move(picture);
+    if (picture_) {
+      width_ =
+          static_cast<Twips>((picture_->widthPixels() + 2) * static_cast<double>(twipsPerPixelX));
+      height_ =
+          static_cast<Twips>((picture_->heightPixels() + 2) * static_cast<double>(twipsPerPixelY));
+    }
+  }
+  const Picture& picture() const { return picture_; }
+  Twips width() const { return width_; }
+  Twips height() const { return height_; }
+
+ private:
+  Picture picture_;
+  Twips width_;
+  Twips height_;
+};
+
+}  // namespace somorea::platform

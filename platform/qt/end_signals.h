@@ -1,0 +1,11 @@
+// SIGTERM, SIGINT and SIGHUP (a log-out, kill, Ctrl+C) become an end request on the UI thread:
+// the handler only writes a byte to a pipe that the message loop watches.
+#pragma once
+
+#include <functional>
+
+namespace somorea::platform::qt {
+
+void WatchEndSignals(std::function<void()> onSignal);
+
+}  // namespace somorea::platform::qt

@@ -1,0 +1,55 @@
+#include "platform/qt/qt_application.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include "platform/qt/end_signals.h"
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_desktop.h"
+
+namespace somorea::platform::qt {
+
+namespace {
+
+// The program lays itself out in whole device pixels (twips over the screen's twips per
+// pixel); Qt's own scaling would blur the photos. X11 is the only session type that gives
+// global positions, the pointer and keep-above: under Wayland the program runs on XWayland.
+int& PrepareEnvironment(int& argc) {
+  if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+  return argc;
+}
+
+}  // namespace
+
+struct QtApplication::Impl {
+  Impl(int& argc, char** argv) : application(PrepareEnvironment(argc), argv) {}
+  QApplication application;
+  std::unique_ptr<QtDesktop> desktop;
+};
+
+QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setApplicationName("somorea");
+  QApplication::setFont(JapaneseFont({"ＭＳ Ｐゴシック", 9, false}));
+  impl_->desktop = std::make_unique<QtDesktop>();
+  QtDesktop* desktop = impl_->desktop.get();
+  WatchEndSignals([desktop] { desktop->requestEnd(); });
+  // The session ending (log-out, shut-down) ends the program in order, as the close box does.
+  QObject::connect(&impl_->application, &QGuiApplication::commitDataRequest, desktop,
+                   [desktop](QSessionManager&) { desktop->requestEnd(); });
+  QObject::connect(&impl_->application, &QCoreApplication::aboutToQuit, desktop,
+                   [desktop] { desktop->requestEnd(); });
+}
+
+QtApplication::~QtApplication() = default;
+
+Desktop& QtApplication::desktop() { return *impl_->desktop; }
+
+int QtApplication::exec() { return QApplication::exec(); }
+
+}  // namespace somorea::platform::qt

@@ -1,0 +1,204 @@
+#include "platform/qt/qt_desktop.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/qt/qt_form_window.h"
+#include "platform/qt/qt_frame_window.h"
+#include "platform/qt/qt_picture.h"
+
+namespace somorea::platform::qt {
+
+namespace {
+
+QString FromNative(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+std::string ToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// "name|patterns|name|patterns|" as Qt's "name (patterns);;name (patterns)". "*.*" means every
+// file, with or without a dot.
+QString QtFilter(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split('|');
+  QStringList entries;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+      if (pattern == "*.*") pattern = "*";
+    }
+    entries << parts[i] + " (" + patterns.join(' ') + ")";
+  }
+  return entries.join(";;");
+}
+
+}  // namespace
+
+QtDesktop::QtDesktop() {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const double dpiX = screen->logicalDotsPerInchX() * screen->devicePixelRatio();
+    const double dpiY = screen->logicalDotsPerInchY() * screen->devicePixelRatio();
+    if (dpiX > 0) twipsPerPixelX_ = static_cast<float>(1440.0 / dpiX);
+    if (dpiY > 0) twipsPerPixelY_ = static_cast<float>(1440.0 / dpiY);
+  }
+}
+
+QtDesktop::~QtDesktop() = default;
+
+int QtDesktop::toPixelsX(Twips twips) const {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixelX_));
+}
+int QtDesktop::toPixelsY(Twips twips) const {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixelY_));
+}
+Twips QtDesktop::toTwipsX(int pixels) const {
+  return static_cast<Twips>(pixels * static_cast<double>(twipsPerPixelX_));
+}
+Twips QtDesktop::toTwipsY(int pixels) const {
+  return static_cast<Twips>(pixels * static_cast<double>(twipsPerPixelY_));
+}
+
+Point QtDesktop::cursorPosition() {
+  const QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
+}
+
+std::string QtDesktop::currentDirectory() const {
+  std::error_code error;
+  const auto path = std::filesystem::current_path(error);
+  return error ? std::string(".") : path.string();
+}
+
+Picture QtDesktop::loadPicture(const std::string& path) {
+  if (path.empty()) return nullptr;
+  QImageReader reader(FromNative(path));
+  reader.setDecideFormatFromContent(true);
+  QImage image = reader.read();  // the first frame of an animated GIF
+  if (image.isNull()) throw PictureError(reader.errorString().toStdString());
+  // Converted once here, so that painting never converts.
+  if (image.format() != QImage::Format_RGB32 &&
+      image.format() != QImage::Format_ARGB32_Premultiplied) {
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
+  }
+  return std::make_shared<QtPicture>(std::move(image));
+}
+
+std::optional<std::string> QtDesktop::readFile(const std::string& path, std::size_t maxBytes) {
+  QFile file(FromNative(path));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.read(static_cast<qint64>(maxBytes));
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes.toStdString();
+}
+
+std::string QtDesktop::replaceFile(const std::string& path, const std::string& bytes) {
+  QSaveFile file(FromNative(path));
+  // Unbuffered: a buffered write reports success and a failing flush inside commit() is not
+  // always seen, which would put a cut-short file in place of the old one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    return file.errorString().toStdString();
+  }
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+      static_cast<qint64>(bytes.size())) {
+    const std::string error = file.errorString().toStdString();
+    file.cancelWriting();
+    return error;
+  }
+  if (!file.commit()) return file.errorString().toStdString();
+  return "";
+}
+
+std::unique_ptr<FrameWindow> QtDesktop::createFrame(const FrameDesign& design) {
+  return std::make_unique<QtFrameWindow>(*this, design);
+}
+
+std::unique_ptr<FormWindow> QtDesktop::createForm(const FormDesign& design) {
+  return std::make_unique<QtFormWindow>(*this, design);
+}
+
+IconHandle QtDesktop::registerIcon(const QIcon& icon) {
+  const IconHandle handle = static_cast<IconHandle>(icons_.size() + 1);
+  icons_[handle] = icon;
+  return handle;
+}
+
+void QtDesktop::notifyIcon(std::uint32_t message, const TrayIconData& data) {
+  const auto key = std::make_pair(data.hWnd, data.uID);
+  if (message == NIM_DELETE) {
+    trayIcons_.erase(key);
+    return;
+  }
+  if (message != NIM_ADD || trayIcons_.count(key)) return;
+  auto icon = std::make_unique<QSystemTrayIcon>();
+  if (data.uFlags & NIF_ICON) icon->setIcon(icons_[data.hIcon]);
+  if (data.uFlags & NIF_TIP) {
+    icon->setToolTip(
+        QString::fromUtf8(data.szTip, static_cast<int>(strnlen(data.szTip, sizeof data.szTip))));
+  }
+  if (data.uFlags & NIF_MESSAGE) {
+    // The tray reports clicks; a left click arrives as a left press, a right click as a right
+    // press, through the window's mouse-move handler as the icon's messages do.
+    const WindowHandle hWnd = data.hWnd;
+    QObject::connect(icon.get(), &QSystemTrayIcon::activated, this,
+                     [this, hWnd](QSystemTrayIcon::ActivationReason reason) {
+                       if (reason == QSystemTrayIcon::Trigger)
+                         deliverTrayMessage(hWnd, WM_LBUTTONDOWN);
+                       if (reason == QSystemTrayIcon::Context)
+                         deliverTrayMessage(hWnd, WM_RBUTTONDOWN);
+                     });
+  }
+  icon->show();
+  trayIcons_[key] = std::move(icon);
+}
+
+void QtDesktop::deliverTrayMessage(WindowHandle hWnd, int mouseMessage) {
+  const auto form = forms_.find(hWnd);
+  if (form == forms_.end()) return;
+  form->second->deliverMouseMove(
+      0, 0, static_cast<float>(mouseMessage * static_cast<double>(twipsPerPixelX_)), 0);
+}
+
+std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) {
+  const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
+                                                    QString(), QtFilter(filter));
+  if (file.isEmpty()) return std::nullopt;
+  return ToNative(QDir::toNativeSeparators(file));
+}
+
+void QtDesktop::messageBox(const std::string& text, int style, const std::string& title) {
+  QMessageBox box((style & 16) ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  if (style & kMessageBoxSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.exec();
+}
+
+void QtDesktop::openDocument(const std::string& path) {
+  // The desktop's opener takes a file URL, which needs an absolute, clean path.
+  const QString absolute = QDir::cleanPath(QFileInfo(FromNative(path)).absoluteFilePath());
+  QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
+}
+
+void QtDesktop::endProcess() { QCoreApplication::exit(0); }
+
+void QtDesktop::requestEnd() {
+  if (ending_) return;
+  ending_ = true;
+  if (onEndRequest) onEndRequest();
+}
+
+}  // namespace somorea::platform::qt

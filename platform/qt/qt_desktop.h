@@ -1,0 +1,62 @@
+// The window-system layer on Qt 6 Widgets.
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <map>
+#include <memory>
+
+#include "platform/desktop.h"
+
+class QSystemTrayIcon;
+
+namespace somorea::platform::qt {
+
+class QtFormWindow;
+
+class QtDesktop : public QObject, public Desktop {
+ public:
+  QtDesktop();
+  ~QtDesktop() override;
+
+  float twipsPerPixelX() const override { return twipsPerPixelX_; }
+  float twipsPerPixelY() const override { return twipsPerPixelY_; }
+  Point cursorPosition() override;
+  std::string currentDirectory() const override;
+  char pathSeparator() const override { return '/'; }
+  Picture loadPicture(const std::string& path) override;
+  std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
+  std::string replaceFile(const std::string& path, const std::string& bytes) override;
+  std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
+  std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
+  void notifyIcon(std::uint32_t message, const TrayIconData& data) override;
+  std::optional<std::string> showOpenDialog(const std::string& filter) override;
+  void messageBox(const std::string& text, int style, const std::string& title) override;
+  void openDocument(const std::string& path) override;
+  void endProcess() override;
+
+  // Forms register themselves so that tray messages find the window named by the record.
+  void registerForm(WindowHandle handle, QtFormWindow* form) { forms_[handle] = form; }
+  void unregisterForm(WindowHandle handle) { forms_.erase(handle); }
+  IconHandle registerIcon(const QIcon& icon);
+  // Twips to whole device pixels and back.
+  int toPixelsX(Twips twips) const;
+  int toPixelsY(Twips twips) const;
+  Twips toTwipsX(int pixels) const;
+  Twips toTwipsY(int pixels) const;
+
+  void requestEnd();
+  bool ending() const { return ending_; }
+
+ private:
+  void deliverTrayMessage(WindowHandle hWnd, int mouseMessage);
+
+  float twipsPerPixelX_ = 15;
+  float twipsPerPixelY_ = 15;
+  std::map<WindowHandle, QtFormWindow*> forms_;
+  std::map<IconHandle, QIcon> icons_;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> trayIcons_;
+  bool ending_ = false;
+};
+
+}  // namespace somorea::platform::qt

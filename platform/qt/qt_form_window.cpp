@@ -1,0 +1,180 @@
+#include "platform/qt/qt_form_window.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/qt/program_icon.h"
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_mouse.h"
+
+namespace somorea::platform::qt {
+
+FormWidget::FormWidget(QtFormWindow& owner)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      owner_(owner) {}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+  // The close box ends the program; the program does that in its own order.
+  event->ignore();
+  if (owner_.onCloseRequest) owner_.onCloseRequest();
+}
+
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == owner_.client_ && event->type() == QEvent::MouseMove && owner_.onMouseMove) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    owner_.onMouseMove(ButtonsOf(mouse->buttons()), ShiftOf(mouse->modifiers()),
+                       owner_.desktop_.toTwipsX(mouse->position().toPoint().x()),
+                       owner_.desktop_.toTwipsY(mouse->position().toPoint().y()));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+QtFormWindow::QtFormWindow(QtDesktop& desktop, const FormDesign& design)
+    : desktop_(desktop), widget_(*this) {
+  widget_.setWindowTitle(QString::fromStdString(design.caption));
+  const QIcon icon = ProgramIcon();
+  widget_.setWindowIcon(icon);
+  icon_ = desktop_.registerIcon(icon);
+
+  auto* layout = new QVBoxLayout(&widget_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  menuBar_ = new QMenuBar(&widget_);
+  menuBar_->setNativeMenuBar(false);
+  layout->setMenuBar(menuBar_);
+  client_ = new QWidget(&widget_);
+  client_->setFixedSize(desktop_.toPixelsX(design.clientWidth),
+                        desktop_.toPixelsY(design.clientHeight));
+  client_->setMouseTracking(true);
+  client_->installEventFilter(&widget_);
+  layout->addWidget(client_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  desktop_.registerForm(hWnd(), this);
+}
+
+QtFormWindow::~QtFormWindow() {
+  desktop_.unregisterForm(static_cast<WindowHandle>(widget_.winId()));
+}
+
+Twips QtFormWindow::left() const { return desktop_.toTwipsX(widget_.frameGeometry().x()); }
+Twips QtFormWindow::top() const { return desktop_.toTwipsY(widget_.frameGeometry().y()); }
+Twips QtFormWindow::width() const { return desktop_.toTwipsX(widget_.frameGeometry().width()); }
+Twips QtFormWindow::height() const { return desktop_.toTwipsY(widget_.frameGeometry().height()); }
+void QtFormWindow::setLeft(Twips v) { widget_.move(desktop_.toPixelsX(v), widget_.y()); }
+void QtFormWindow::setTop(Twips v) { widget_.move(widget_.x(), desktop_.toPixelsY(v)); }
+void QtFormWindow::setWidth(Twips) {}   // fixed-size window
+void QtFormWindow::setHeight(Twips) {}  // fixed-size window
+bool QtFormWindow::visible() const { return widget_.isVisible(); }
+
+void QtFormWindow::setVisible(bool visible) {
+  if (visible == widget_.isVisible()) return;
+  if (!visible) {
+    widget_.hide();
+    return;
+  }
+  if (!everShown_) {
+    applyTabOrder();
+    widget_.adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->geometry();
+      widget_.move(area.center() - QPoint(widget_.width() / 2, widget_.height() / 2));
+    }
+    everShown_ = true;
+  }
+  widget_.show();
+  widget_.raise();
+  widget_.activateWindow();
+  if (onActivate) onActivate();
+}
+
+WindowHandle QtFormWindow::hWnd() const {
+  return static_cast<WindowHandle>(const_cast<FormWidget&>(widget_).winId());
+}
+
+void QtFormWindow::place(QWidget& control, const ControlPlace& p) {
+  control.setGeometry(desktop_.toPixelsX(p.left), desktop_.toPixelsY(p.top),
+                      desktop_.toPixelsX(p.width), desktop_.toPixelsY(p.height));
+  if (p.tabIndex >= 0 && control.focusPolicy() != Qt::NoFocus) {
+    tabOrder_.emplace_back(p.tabIndex, &control);
+  }
+}
+
+void QtFormWindow::applyTabOrder() {
+  std::stable_sort(tabOrder_.begin(), tabOrder_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 1; i < tabOrder_.size(); ++i) {
+    QWidget::setTabOrder(tabOrder_[i - 1].second, tabOrder_[i].second);
+  }
+}
+
+CommandButton& QtFormWindow::addCommandButton(const std::string& caption, const ControlPlace& p,
+                                              bool enabled) {
+  auto control =
+      std::make_unique<QtCommandButton>(client_, QString::fromStdString(caption), enabled);
+  place(*control->widget(), p);
+  auto& ref = *control;
+  controls_.push_back(std::move(control));
+  return ref;
+}
+
+ComboBox& QtFormWindow::addComboBox(const std::string& text, const std::vector<std::string>& items,
+                                    const ControlPlace& p) {
+  QStringList list;
+  for (const auto& item : items) list << QString::fromStdString(item);
+  auto control = std::make_unique<QtComboBox>(client_, QString::fromStdString(text), list);
+  place(*control->widget(), p);
+  auto& ref = *control;
+  controls_.push_back(std::move(control));
+  return ref;
+}
+
+CheckBox& QtFormWindow::addCheckBox(const std::string& caption, const ControlPlace& p) {
+  auto control = std::make_unique<QtCheckBox>(client_, QString::fromStdString(caption));
+  place(*control->widget(), p);
+  auto& ref = *control;
+  controls_.push_back(std::move(control));
+  return ref;
+}
+
+Label& QtFormWindow::addLabel(const LabelDesign& design) {
+  auto control = std::make_unique<QtLabel>(client_, design);
+  place(*control->widget(), design.place);
+  auto& ref = *control;
+  controls_.push_back(std::move(control));
+  return ref;
+}
+
+ImageBox& QtFormWindow::addImage(const ControlPlace& p) {
+  auto control = std::make_unique<QtImageBox>(client_);
+  place(*control->widget(), p);
+  auto& ref = *control;
+  controls_.push_back(std::move(control));
+  return ref;
+}
+
+Menu& QtFormWindow::addMenu(const std::string& caption) {
+  auto control = std::make_unique<QtMenu>(menuBar_->addMenu(QString::fromStdString(caption)));
+  auto& ref = *control;
+  controls_.push_back(std::move(control));
+  return ref;
+}
+
+void QtFormWindow::popupMenu(Menu& menu) {
+  auto& qtMenu = static_cast<QtMenu&>(menu);
+  // exec returns after the chosen item's handler has run.
+  qtMenu.menu()->exec(QCursor::pos());
+}
+
+void QtFormWindow::deliverMouseMove(std::int16_t button, std::int16_t shift, float x, float y) {
+  if (onMouseMove) onMouseMove(button, shift, x, y);
+}
+
+}  // namespace somorea::platform::qt

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/windows.h"
+
+class QMenuBar;
+
+namespace somorea::platform::qt {
+
+class QtDesktop;
+class QtFormWindow;
+
+class FormWidget : public QWidget {
+ public:
+  explicit FormWidget(QtFormWindow& owner);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QtFormWindow& owner_;
+};
+
+class QtFormWindow : public FormWindow {
+ public:
+  QtFormWindow(QtDesktop& desktop, const FormDesign& design);
+  ~QtFormWindow() override;
+
+  Twips left() const override;
+  Twips top() const override;
+  Twips width() const override;
+  Twips height() const override;
+  void setLeft(Twips v) override;
+  void setTop(Twips v) override;
+  void setWidth(Twips v) override;
+  void setHeight(Twips v) override;
+  bool visible() const override;
+  void setVisible(bool visible) override;
+  WindowHandle hWnd() const override;
+
+  CommandButton& addCommandButton(const std::string& caption, const ControlPlace& place,
+                                  bool enabled) override;
+  ComboBox& addComboBox(const std::string& text, const std::vector<std::string>& items,
+                        const ControlPlace& place) override;
+  CheckBox& addCheckBox(const std::string& caption, const ControlPlace& place) override;
+  Label& addLabel(const LabelDesign& design) override;
+  ImageBox& addImage(const ControlPlace& place) override;
+  Menu& addMenu(const std::string& caption) override;
+  IconHandle icon() const override { return icon_; }
+  void popupMenu(Menu& menu) override;
+
+  // A mouse message of the tray icon, as a mouse move with x in twips.
+  void deliverMouseMove(std::int16_t button, std::int16_t shift, float x, float y);
+  QWidget& widget() { return widget_; }
+
+ private:
+  friend class FormWidget;
+  void place(QWidget& control, const ControlPlace& place);
+  void applyTabOrder();
+
+  QtDesktop& desktop_;
+  FormWidget widget_;
+  QMenuBar* menuBar_;
+  QWidget* client_;
+  IconHandle icon_ = 0;
+  bool everShown_ = false;
+  std::vector<std::pair<int, QWidget*>> tabOrder_;
+  std::vector<std::unique_ptr<class QObjectHolder>> controls_;
+};
+
+// Owns one control's adapter object.
+class QObjectHolder {
+ public:
+  virtual ~QObjectHolder() = default;
+};
+
+}  // namespace somorea::platform::qt

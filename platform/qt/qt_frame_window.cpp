@@ -1,0 +1,129 @@
+#include "platform/qt/qt_frame_window.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_mouse.h"
+#include "platform/qt/qt_picture.h"
+#include "platform/qt/x11_window_state.h"
+
+namespace somorea::platform::qt {
+
+QtTimer::QtTimer() {
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    if (onTimer) onTimer();
+  });
+}
+
+void QtTimer::setEnabled(bool enabled) {
+  if (enabled == timer_.isActive()) return;
+  if (enabled) {
+    timer_.start();
+  } else {
+    timer_.stop();
+  }
+}
+
+FrameWidget::FrameWidget(QtFrameWindow& owner)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      owner_(owner) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void FrameWidget::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QImage* image = ImageOf(owner_.picture_);
+  const QRegion background =
+      image ? QRegion(event->rect()).subtracted(QRect(QPoint(0, 0), image->size()))
+            : QRegion(event->rect());
+  for (const QRect& r : background) painter.fillRect(r, palette().color(QPalette::Base));
+  if (image) painter.drawImage(event->rect().topLeft(), *image, event->rect());
+}
+
+void FrameWidget::mousePressEvent(QMouseEvent* event) {
+  if (owner_.onMouseDown) {
+    owner_.onMouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()),
+                       static_cast<float>(event->position().x()),
+                       static_cast<float>(event->position().y()));
+  }
+}
+
+void FrameWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (owner_.followingPointer_) {
+    if (event->buttons() & Qt::LeftButton) {
+      move(event->globalPosition().toPoint() - owner_.pointerOffset_);
+      return;
+    }
+    owner_.followingPointer_ = false;
+  }
+  if (owner_.onMouseMove) {
+    owner_.onMouseMove(ButtonsOf(event->buttons()), ShiftOf(event->modifiers()),
+                       static_cast<float>(event->position().x()),
+                       static_cast<float>(event->position().y()));
+  }
+}
+
+void FrameWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) owner_.followingPointer_ = false;
+}
+
+QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
+    : desktop_(desktop), widget_(*this) {
+  widget_.setWindowTitle(QString::fromStdString(design.caption));
+  widget_.resize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
+  timer_.setInterval(design.timerInterval);
+}
+
+QtFrameWindow::~QtFrameWindow() = default;
+
+Twips QtFrameWindow::left() const { return desktop_.toTwipsX(widget_.x()); }
+Twips QtFrameWindow::top() const { return desktop_.toTwipsY(widget_.y()); }
+Twips QtFrameWindow::width() const { return desktop_.toTwipsX(widget_.width()); }
+Twips QtFrameWindow::height() const { return desktop_.toTwipsY(widget_.height()); }
+void QtFrameWindow::setLeft(Twips v) { widget_.move(desktop_.toPixelsX(v), widget_.y()); }
+void QtFrameWindow::setTop(Twips v) { widget_.move(widget_.x(), desktop_.toPixelsY(v)); }
+void QtFrameWindow::setWidth(Twips v) { widget_.resize(desktop_.toPixelsX(v), widget_.height()); }
+void QtFrameWindow::setHeight(Twips v) { widget_.resize(widget_.width(), desktop_.toPixelsY(v)); }
+bool QtFrameWindow::visible() const { return widget_.isVisible(); }
+
+void QtFrameWindow::setVisible(bool visible) {
+  if (visible == widget_.isVisible()) return;
+  if (visible) {
+    // The window manager forgets a window's states while it is unmapped.
+    x11::SetInitialStates(widget_.winId(), true, topmost_);
+    // Once placed, a frame comes back exactly where it was, not where the window manager
+    // would put a new window.
+    if (everShown_) widget_.move(widget_.pos());
+    everShown_ = true;
+  }
+  widget_.setVisible(visible);
+}
+
+WindowHandle QtFrameWindow::hWnd() const {
+  return static_cast<WindowHandle>(const_cast<FrameWidget&>(widget_).winId());
+}
+
+void QtFrameWindow::setPicture(Picture picture) {
+  picture_ = std::move(picture);
+  widget_.update();
+}
+
+void QtFrameWindow::setTopmost(bool topmost) {
+  topmost_ = topmost;
+  if (widget_.isVisible()) {
+    x11::RequestAbove(widget_.winId(), topmost);
+  }
+}
+
+void QtFrameWindow::beginCaptionDrag() {
+  QWindow* window = widget_.windowHandle();
+  if (window && window->startSystemMove()) return;
+  followingPointer_ = true;
+  pointerOffset_ = QCursor::pos() - widget_.pos();
+}
+
+}  // namespace somorea::platform::qt

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/windows.h"
+
+namespace somorea::platform::qt {
+
+class QtDesktop;
+
+class QtTimer : public Timer {
+ public:
+  QtTimer();
+  void setEnabled(bool enabled) override;
+  bool enabled() const override { return timer_.isActive(); }
+  void setInterval(int milliseconds) override { timer_.setInterval(milliseconds); }
+  int interval() const override { return timer_.interval(); }
+
+ private:
+  QTimer timer_;
+};
+
+class QtFrameWindow;
+
+// The frame's widget: paints the picture from the top-left corner on the window colour and
+// reports the mouse in the frame's own pixels.
+class FrameWidget : public QWidget {
+ public:
+  explicit FrameWidget(QtFrameWindow& owner);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QtFrameWindow& owner_;
+};
+
+class QtFrameWindow : public FrameWindow {
+ public:
+  QtFrameWindow(QtDesktop& desktop, const FrameDesign& design);
+  ~QtFrameWindow() override;
+
+  Twips left() const override;
+  Twips top() const override;
+  Twips width() const override;
+  Twips height() const override;
+  void setLeft(Twips v) override;
+  void setTop(Twips v) override;
+  void setWidth(Twips v) override;
+  void setHeight(Twips v) override;
+  bool visible() const override;
+  void setVisible(bool visible) override;
+  WindowHandle hWnd() const override;
+  void setPicture(Picture picture) override;
+  Picture picture() const override { return picture_; }
+  void setTopmost(bool topmost) override;
+  void beginCaptionDrag() override;
+  Timer& timer() override { return timer_; }
+
+ private:
+  friend class FrameWidget;
+  QtDesktop& desktop_;
+  FrameWidget widget_;
+  Picture picture_;
+  QtTimer timer_;
+  bool topmost_ = false;
+  bool everShown_ = false;
+  // Without a window manager's move, the frame follows the pointer by itself.
+  bool followingPointer_ = false;
+  QPoint pointerOffset_;
+};
+
+}  // namespace somorea::platform::qt

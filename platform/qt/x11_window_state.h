@@ -1,0 +1,19 @@
+// The window manager's states of a top-level X11 window (_NET_WM_STATE): skip the taskbar and
+// pager, stay above. Changing them this way keeps the same X window, where toggling Qt's window
+// flags would re-create it. Does nothing off X11.
+#pragma once
+
+#include <cstdint>
+
+namespace somorea::platform::qt::x11 {
+
+bool Available();
+
+// Before a window is mapped: the states it is to be mapped with (the window manager drops
+// _NET_WM_STATE when a window is withdrawn).
+void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool above);
+
+// On a mapped window: asks the window manager to add or remove _NET_WM_STATE_ABOVE.
+void RequestAbove(std::uintptr_t window, bool above);
+
+}  // namespace somorea::platform::qt::x11

@@ -1,0 +1,137 @@
+// Controls, menus and timers of the simulated desktop, with the user's actions on them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+
+namespace somorea::platform::sim {
+
+class SimDesktop;
+
+class SimTimer : public Timer {
+ public:
+  explicit SimTimer(SimDesktop& desktop);
+  ~SimTimer() override;
+  void setEnabled(bool enabled) override;
+  bool enabled() const override { return enabled_; }
+  void setInterval(int milliseconds) override { interval_ = milliseconds; }
+  int interval() const override { return interval_; }
+  long long due = 0;
+
+ private:
+  SimDesktop& desktop_;
+  bool enabled_ = false;
+  int interval_ = 0;
+};
+
+class SimMenuItem : public MenuItem {
+ public:
+  explicit SimMenuItem(std::string caption) : caption_(std::move(caption)) {}
+  void setEnabled(bool enabled) override { enabled_ = enabled; }
+  bool enabled() const override { return enabled_; }
+  std::string caption() const override { return caption_; }
+  // A click by the user: a greyed item does nothing.
+  void click() {
+    if (enabled_ && onClick) onClick();
+  }
+
+ private:
+  std::string caption_;
+  bool enabled_ = true;
+};
+
+class SimMenu : public Menu {
+ public:
+  explicit SimMenu(std::string caption) : caption_(std::move(caption)) {}
+  MenuItem& addItem(const std::string& caption) override;
+  void addSeparator() override { entries_.push_back(nullptr); }
+  void setVisible(bool visible) override { visible_ = visible; }
+  bool visible() const override { return visible_; }
+  std::string caption() const override { return caption_; }
+  SimMenuItem* item(const std::string& caption);
+  // Captions in order, "-" for a separator.
+  std::vector<std::string> layout() const;
+
+ private:
+  std::string caption_;
+  bool visible_ = true;
+  std::vector<std::unique_ptr<SimMenuItem>> items_;
+  std::vector<SimMenuItem*> entries_;
+};
+
+class SimCommandButton : public CommandButton {
+ public:
+  SimCommandButton(std::string caption, bool enabled)
+      : caption_(std::move(caption)), enabled_(enabled) {}
+  void setEnabled(bool enabled) override { enabled_ = enabled; }
+  bool enabled() const override { return enabled_; }
+  std::string caption() const override { return caption_; }
+  void click() {
+    if (enabled_ && onClick) onClick();
+  }
+
+ private:
+  std::string caption_;
+  bool enabled_;
+};
+
+class SimComboBox : public ComboBox {
+ public:
+  SimComboBox(std::string text, std::vector<std::string> items)
+      : text_(std::move(text)), items_(std::move(items)) {}
+  void setText(const std::string& text) override { text_ = text; }
+  std::string text() const override { return text_; }
+  // The user picks an item of the list.
+  void select(const std::string& item) {
+    text_ = item;
+    if (onClick) onClick();
+  }
+  // The user types into the text field: no event.
+  void type(const std::string& text) { text_ = text; }
+  const std::vector<std::string>& items() const { return items_; }
+
+ private:
+  std::string text_;
+  std::vector<std::string> items_;
+};
+
+class SimCheckBox : public CheckBox {
+ public:
+  explicit SimCheckBox(std::string caption) : caption_(std::move(caption)) {}
+  void setValue(int value) override {
+    if (value == value_) return;
+    value_ = value;
+    if (onClick) onClick();
+  }
+  int value() const override { return value_; }
+  // A click by the user: checked becomes unchecked, anything else checked.
+  void click() { setValue(value_ == 1 ? 0 : 1); }
+
+ private:
+  std::string caption_;
+  int value_ = 0;
+};
+
+class SimLabel : public Label {
+ public:
+  explicit SimLabel(std::string caption) : caption_(std::move(caption)) {}
+  void setCaption(const std::string& caption) override { caption_ = caption; }
+  std::string caption() const override { return caption_; }
+
+ private:
+  std::string caption_;
+};
+
+class SimImageBox : public ImageBox {
+ public:
+  void setPicture(Picture picture) override { picture_ = std::move(picture); }
+  Picture picture() const override { return picture_; }
+
+ private:
+  Picture picture_;
+};
+
+}  // namespace somorea::platform::sim

@@ -1,0 +1,134 @@
+// A deterministic model of the window system for behaviour tests: a screen, a pointer, windows
+// with geometry, visibility, picture and z-order (with a topmost band), timers that tests
+// advance, a tray that tests press, a scripted file dialog, and logs of message boxes and of
+// documents opened.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/sim/sim_windows.h"
+
+namespace somorea::platform::sim {
+
+class SimPicture : public PictureData {
+ public:
+  SimPicture(int width, int height, std::string source)
+      : width_(width), height_(height), source_(std::move(source)) {}
+  int widthPixels() const override { return width_; }
+  int heightPixels() const override { return height_; }
+  const std::string& source() const { return source_; }
+
+ private:
+  int width_;
+  int height_;
+  std::string source_;
+};
+
+struct MessageBoxRecord {
+  std::string text;
+  int style;
+  std::string title;
+};
+
+class SimDesktop : public Desktop {
+ public:
+  explicit SimDesktop(float twipsPerPixel = 15, int screenWidth = 1920, int screenHeight = 1080);
+  ~SimDesktop() override;
+
+  // Desktop
+  float twipsPerPixelX() const override { return twipsPerPixel_; }
+  float twipsPerPixelY() const override { return twipsPerPixel_; }
+  Point cursorPosition() override;
+  std::string currentDirectory() const override { return currentDirectory_; }
+  char pathSeparator() const override { return '/'; }
+  Picture loadPicture(const std::string& path) override;
+  std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
+  std::string replaceFile(const std::string& path, const std::string& bytes) override;
+  std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
+  std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
+  void notifyIcon(std::uint32_t message, const TrayIconData& data) override;
+  std::optional<std::string> showOpenDialog(const std::string& filter) override;
+  void messageBox(const std::string& text, int style, const std::string& title) override;
+  void openDocument(const std::string& path) override { openedDocuments.push_back(path); }
+  void endProcess() override { processEnded = true; }
+
+  // --- the test's side ---
+  void setCurrentDirectory(std::string dir) { currentDirectory_ = std::move(dir); }
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  // Files: contents by full path; a path in failingWrites refuses to be replaced.
+  std::map<std::string, std::string> files;
+  std::map<std::string, std::string> failingWrites;
+  // Pictures: the pixel size a path decodes to; a path not listed is no picture.
+  void addPicture(const std::string& path, int width, int height);
+  std::map<std::string, int> decodeCount;
+  // The file dialog answers from this script, front first; an empty answer is a cancel.
+  std::deque<std::optional<std::string>> dialogAnswers;
+  std::vector<std::string> dialogFilters;
+  std::vector<MessageBoxRecord> messageBoxes;
+  std::vector<std::string> openedDocuments;
+  // A pop-up menu clicks the front caption of this script (an empty caption closes it).
+  std::deque<std::string> popupChoices;
+  std::vector<std::string> popupsOpened;  // captions of the menus that opened
+  std::vector<Point> popupPlaces;
+  bool processEnded = false;
+
+  // The pointer and the mouse buttons.
+  void movePointer(int x, int y);
+  void pressButton(std::int16_t button);
+  void releaseButton(std::int16_t button);
+  std::int16_t buttonsHeld() const { return buttons_; }
+
+  // Tray icons by (window, id), and a mouse message on the icon.
+  std::map<std::pair<std::uint32_t, std::uint32_t>, TrayIconData> trayIcons;
+  void trayMessage(std::uint32_t hWnd, int mouseMessage);
+
+  // Time: fires every enabled timer that falls due, in order.
+  void advance(long long milliseconds);
+  long long now() const { return now_; }
+
+  // Windows that exist now, by caption; nothing when not loaded.
+  SimFrameWindow* frame(const std::string& caption);
+  SimFormWindow* form(const std::string& caption);
+  // Front to back: the visible window under a pixel, if any.
+  SimWindowState* windowAt(Point p);
+  // Captions of the visible windows, front to back.
+  std::vector<std::string> stacking() const;
+  // Where the next new window without a position is placed.
+  Point defaultPlace() const { return {kDefaultX, kDefaultY}; }
+
+  // Backend internals used by the simulated windows.
+  WindowHandle registerWindow(SimWindowState* window);
+  void unregisterWindow(SimWindowState* window);
+  void raise(SimWindowState* window);
+  void registerTimer(SimTimer* timer) { timers_.insert(timer); }
+  void unregisterTimer(SimTimer* timer) { timers_.erase(timer); }
+  void startDrag(SimWindowState* window);
+  std::map<WindowHandle, SimFrameWindow*> frames;
+  std::map<WindowHandle, SimFormWindow*> forms;
+
+ private:
+  static constexpr int kDefaultX = 44;
+  static constexpr int kDefaultY = 33;
+  float twipsPerPixel_;
+  int screenWidth_;
+  int screenHeight_;
+  std::string currentDirectory_ = "/home/user";
+  Point pointer_;
+  std::int16_t buttons_ = 0;
+  SimWindowState* dragging_ = nullptr;
+  Point dragOffset_;
+  long long now_ = 0;
+  WindowHandle nextHandle_ = 0x2000001;
+  std::vector<SimWindowState*> zOrder_;  // front first
+  std::set<SimTimer*> timers_;
+  std::map<std::string, std::pair<int, int>> pictures_;
+};
+
+}  // namespace somorea::platform::sim

@@ -1,0 +1,39 @@
+// Basic values of the window-system layer: twips, handles, mouse buttons, pictures.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace somorea::platform {
+
+// All window geometry is in twips (1/1440 inch), single precision.
+using Twips = float;
+
+// Window and icon handles are 32-bit values, as the tray record holds them.
+using WindowHandle = std::uint32_t;
+using IconHandle = std::uint32_t;
+
+// Mouse buttons as the mouse handlers receive them: one button, or the sum of those held.
+inline constexpr std::int16_t kLeftButton = 1;
+inline constexpr std::int16_t kRightButton = 2;
+inline constexpr std::int16_t kMiddleButton = 4;
+
+// A point in screen pixels; left of or above the primary screen is negative.
+struct Point {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+// One decoded picture. It is shared, never copied: the preview, the measuring box and a frame
+// that show the same photo hold the same decoded image.
+class PictureData {
+ public:
+  virtual ~PictureData() = default;
+  virtual int widthPixels() const = 0;
+  virtual int heightPixels() const = 0;
+};
+
+// An empty picture is a null pointer.
+using Picture = std::shared_ptr<const PictureData>;
+
+}  // namespace somorea::platform

@@ -1,0 +1,51 @@
+// Form1's controls and menus, in the order the window defines them (places in twips).
+#include "app/app.h"
+#include "settings_window/form1.h"
+#include "tray/tray_menu.h"
+
+namespace somorea {
+
+void Form1::CreateControls() {
+  platform::FormWindow& w = *window_;
+  Combo1 = &w.addComboBox("1", {"1", "2", "3", "4", "5"}, {1920, 240, 555, 300, 6});
+  Combo1->onClick = [this] { Combo1_Click(); };
+  Command3 = &w.addCommandButton("写真を外す", {1440, 3360, 1035, 375, 5}, true);
+  Command3->onClick = [this] { Command3_Click(); };
+  // The measuring box is never shown; it only sizes itself to its picture.
+  Picture1 = std::make_unique<platform::PictureBox>(375, 375);
+  Command2 = &w.addCommandButton("写真を飾る", {120, 3360, 1035, 375, 3}, false);
+  Command2->onClick = [this] { Command2_Click(); };
+  Check1 = &w.addCheckBox("次回起動時に表示する", {120, 2880, 2355, 255, 2});
+  Check1->onClick = [this] { Check1_Click(); };
+  Command1 = &w.addCommandButton("写真を選択", {120, 180, 1035, 375, 0}, true);
+  Command1->onClick = [this] { Command1_Click(); };
+  Label2 =
+      &w.addLabel({"No.", {1500, 240, 315, 255, 7}, {"ＭＳ ゴシック", 12, true}, false, false});
+  Image1 = &w.addImage({120, 660, 2355, 1695, -1});
+  Label1 =
+      &w.addLabel({"", {120, 2460, 2355, 255, 1}, {"ＭＳ Ｐゴシック", 9.75f, false}, true, true});
+}
+
+void Form1::CreateMenus() {
+  platform::FormWindow& w = *window_;
+  menu = &w.addMenu("操作");
+  m1 = &menu->addItem("写真の変更");
+  m4 = &menu->addItem("写真を外す");
+  menu->addSeparator();  // bar0
+  m3 = &menu->addItem("手前表示解除");
+  menu->addSeparator();  // bar1
+  mend = &menu->addItem("終了");
+  menu2 = &w.addMenu("ヘルプ");
+  m2_1 = &menu2->addItem("使い方");
+  menu2->addSeparator();  // bar2
+  m2_2 = &menu2->addItem("バージョン情報");
+
+  m1->onClick = [this] { tray::m1_Click(app_); };
+  m4->onClick = [this] { tray::m4_Click(app_); };
+  m3->onClick = [this] { tray::m3_Click(app_); };
+  mend->onClick = [this] { tray::mend_Click(app_); };
+  m2_1->onClick = [this] { tray::m2_1_Click(app_); };
+  m2_2->onClick = [this] { tray::m2_2_Click(app_); };
+}
+
+}  // namespace somorea

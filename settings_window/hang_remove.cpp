@@ -1,0 +1,26 @@
+// The hang ("写真を飾る") and remove ("写真を外す") buttons.
+#include "app/app.h"
+#include "frames/photo_frame.h"
+#include "settings_window/form1.h"
+
+namespace somorea {
+
+void Form1::Command2_Click() {
+  ApplyEnabledStates(EnabledEvent::kHang);
+  window_->hide();
+  const int n = app_.CurrentSlot;
+  if (!IsSlot(n)) return;
+  PhotoFrame& frame = app_.frame(n).get();
+  frame.window().setPicture(Image1->picture());  // the preview's own decoded picture
+  // Sized from the picture it is given, so picture and size always belong together.
+  frame.SizeToPicture();
+  frame.window().show();
+}
+
+void Form1::Command3_Click() {
+  ApplyEnabledStates(EnabledEvent::kRemove);
+  window_->hide();
+  app_.UnloadFrames();
+}
+
+}  // namespace somorea

@@ -1,0 +1,51 @@
+#include "tray/tray_menu.h"
+
+#include "app/app.h"
+#include "app/numbers.h"
+#include "frames/photo_frame.h"
+#include "platform/tray_icon_data.h"
+#include "settings_window/form1.h"
+
+namespace somorea::tray {
+
+int TrayMessageNumber(float X, float twipsPerPixelX) {
+  const auto t = ToInteger32(twipsPerPixelX);
+  const auto x = ToInteger32(X);
+  if (!t || !x || *t == 0) return 0;
+  return *x / *t;
+}
+
+bool OpensMenu(int message) {
+  return message == platform::WM_LBUTTONDOWN || message == platform::WM_RBUTTONDOWN;
+}
+
+void Form_MouseMove(App& app, std::int16_t /*Button*/, std::int16_t /*Shift*/, float X,
+                    float /*Y*/) {
+  if (!OpensMenu(TrayMessageNumber(X, app.desktop.twipsPerPixelX()))) return;
+  // No hover timer runs while the menu is open.
+  for (int n = 1; n <= kSlotCount; ++n) app.frame(n)->Timer1().setEnabled(false);
+  Form1& form = app.form1().get();
+  form.window().popupMenu(*form.menu);
+}
+
+void m1_Click(App& app) { app.form1()->window().show(); }
+
+void m4_Click(App& app) { app.UnloadFrames(); }
+
+void m3_Click(App& app) {
+  for (int n = 1; n <= kSlotCount; ++n) app.frame(n)->window().setTopmost(false);
+  app.form1()->ApplyEnabledStates(EnabledEvent::kReleaseTopmost);
+}
+
+void mend_Click(App& app) { app.UnloadForm1(); }
+
+void m2_1_Click(App& app) {
+  // StartDir followed directly by the separator and the name, passed on as it is.
+  app.desktop.openDocument(app.StartDir + app.desktop.pathSeparator() + "help.txt");
+}
+
+void m2_2_Click(App& app) {
+  app.desktop.messageBox(kVersionText, platform::kMessageBoxSystemModal, kVersionTitle);
+}
+
+}  // namespace somorea::tray

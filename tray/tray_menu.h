@@ -1,0 +1,31 @@
+// The tray icon's mouse messages and the commands of the operations and help menus.
+#pragma once
+
+#include <cstdint>
+
+namespace somorea {
+class App;
+}
+
+namespace somorea::tray {
+
+inline constexpr const char* kVersionTitle = "バージョン情報";
+inline constexpr const char* kVersionText = "ソモレア バージョン 2.0";
+
+// The mouse-message number carried in a mouse move's X: X and the twips per pixel rounded to
+// whole numbers (halves to even), then divided with the quotient truncated toward zero.
+int TrayMessageNumber(float X, float twipsPerPixelX);
+// A left or right press on the icon opens the operations menu; nothing else does.
+bool OpensMenu(int message);
+
+// Form1's mouse move: the tray decoder.
+void Form_MouseMove(App& app, std::int16_t Button, std::int16_t Shift, float X, float Y);
+
+void m1_Click(App& app);
+void m4_Click(App& app);
+void m3_Click(App& app);
+void mend_Click(App& app);
+void m2_1_Click(App& app);
+void m2_2_Click(App& app);
+
+}  // namespace somorea::tray
