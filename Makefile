@@ -2,12 +2,15 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps test-deps clean
+.PHONY: run test build sanitize-build deps test-deps clean
 
 run: deps build
 	./$(BUILD)/somorea
 
-test: test-deps build
+# Every layer through CTest: unit, behaviour, the real-desktop tests and the fuzzer; then the
+# unit and behaviour tests again under AddressSanitizer and UBSan.
+test: test-deps build sanitize-build
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 deps:
@@ -19,6 +22,10 @@ test-deps:
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
+
+sanitize-build:
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSOMOREA_WITH_QT=OFF -DSOMOREA_SANITIZE=ON
+	cmake --build $(BUILD)-asan -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD)

@@ -142,7 +142,9 @@ TEST(Startup, DamagedRecordsKeepTheirSlotsInitial) {
     EXPECT_EQ(app.Slots.ShowFlag(n), 0) << n;
     EXPECT_EQ(app.Slots.PhotoPath(n), "") << n;
     // Slot 1's size is measured anew when Form1 loads.
-    if (n > 1) EXPECT_EQ(app.Slots.PhotoWidth(n), 0) << n;
+    if (n > 1) {
+      EXPECT_EQ(app.Slots.PhotoWidth(n), 0) << n;
+    }
     EXPECT_EQ(run.frame(n), nullptr) << n;
   }
   EXPECT_NE(run.frame(5), nullptr);

@@ -1,0 +1,61 @@
+"""Start-up on the real desktop: restored frames, the settings window, the tray icon."""
+
+import unittest
+
+from desktop import DesktopTest, TITLE, wait_for
+
+
+class RestoreAt96Dpi(DesktopTest):
+    dpi = 96
+
+    def test_worked_example_restores_the_frame_without_taskbar_button(self):
+        cat = self.picture("cat.jpg", 200, 150, "red")
+        p = self.start(f'1,"{cat}",600,1440,3030,2280\r\n')
+        frame = p.window("Form2")
+        wait_for(lambda: self.desk.mapped(frame), what="Form2 mapped")
+        x, y, w, h, _ = self.desk.geometry(frame)
+        self.assertEqual((x, y, w, h), (96, 40, 200, 150))
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.desk.net_wm_state(frame))
+        self.assertNotIn("Form2", self.desk.taskbar_titles())
+        self.assertFalse(self.desk.mapped(p.settings_window()))
+        wait_for(lambda: self.desk.tray_icon_of(p.pid), what="the tray icon docked")
+        # The picture covers the frame: its corners are the photo's colour.
+        self.assertColour(self.desk.pixel(96, 40), (255, 0, 0))
+        self.assertColour(self.desk.pixel(295, 189), (255, 0, 0))
+        self.desk.screenshot("startup-restored")
+
+    def test_without_photo_ini_the_settings_window_is_shown_centred(self):
+        p = self.start()
+        win = p.settings_window()
+        wait_for(lambda: self.desk.mapped(win), what="the settings window mapped")
+        x, y, w, h, _ = self.desk.geometry(win)
+        # The client area is 2610 x 3825 twips below the menu bar: 174 pixels wide.
+        self.assertEqual(w, 174)
+        self.assertGreater(h, 255)
+        self.assertLessEqual(abs((x + w / 2) - self.desk.width / 2), 12)
+        self.assertLessEqual(abs((y + h / 2) - self.desk.height / 2), 30)
+        self.assertEqual([], p.windows("Form2"))
+
+    def test_a_missing_picture_restores_nothing_and_keeps_the_record(self):
+        record = '1,"/nowhere/gone.jpg",600,1440,3030,2280\r\n'
+        p = self.start(record)
+        win = p.settings_window()
+        wait_for(lambda: self.desk.mapped(win), what="the settings window, as nothing was restored")
+        p.terminate()
+        self.assertEqual(p.ini().split(b"\r\n")[0].split(b",")[:2], [b"1", b'"/nowhere/gone.jpg"'])
+
+
+class RestoreAt120Dpi(DesktopTest):
+    dpi = 120
+
+    def test_twelve_twips_per_pixel_gives_a_pixel_exact_frame(self):
+        cat = self.picture("cat.gif", 200, 150, "blue")
+        # At 12 twips per pixel: Top 480 = 40 px, Left 1152 = 96 px, 202 x 152 px measured.
+        p = self.start(f'1,"{cat}",480,1152,2424,1824\r\n')
+        frame = p.window("Form2")
+        wait_for(lambda: self.desk.mapped(frame), what="Form2 mapped")
+        self.assertEqual(self.desk.geometry(frame)[:4], (96, 40, 200, 150))
+
+
+if __name__ == "__main__":
+    unittest.main()
