@@ -40,6 +40,10 @@ class Desktop {
   // The picture in a file; "" gives an empty picture. Throws PictureError.
   virtual Picture loadPicture(const std::string& path) = 0;
 
+  // Whether a text survives the settings file's narrow encoding (the ANSI code page on Windows;
+  // UTF-8, which holds everything, elsewhere).
+  virtual bool fitsSettingsFile(const std::string& /*text*/) const { return true; }
+
   // A whole file (at most maxBytes of it), or nothing when it cannot be read.
   virtual std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) = 0;
   // Replaces a file in one step: at every moment it holds either the old or the new content.

@@ -39,6 +39,13 @@ void Form1::Command1_Click() {
 
   // The file is checked before anything is stored, so that a bad choice leaves the slot, the
   // preview, the label and the hang button exactly as they were.
+  if (!app_.desktop.fitsSettingsFile(*file)) {
+    app_.desktop.messageBox(
+        "このファイルの名前には、設定ファイルに保存できない文字が含まれています。\n" + *file +
+            "\n\n別の名前のファイルを選んでください。",
+        platform::kMessageBoxCritical, kProgramTitle);
+    return;
+  }
   platform::Picture picture;
   try {
     picture = app_.desktop.loadPicture(*file);
