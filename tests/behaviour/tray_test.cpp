@@ -1,0 +1,125 @@
+// The tray icon and the commands of its menu and of the help menu.
+#include "fixture.h"
+#include "tray/tray_menu.h"
+
+namespace somorea::testing {
+namespace {
+
+class Tray : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run.desktop.addPicture("/p/a.jpg", 200, 150);
+    run.writeIni("1,\"/p/a.jpg\",600,1440,3030,2280\r\n");
+    run.start();
+  }
+  void pinFrame1() {
+    run.desktop.movePointer(150, 100);
+    run.desktop.pressButton(platform::kRightButton);
+    run.desktop.releaseButton(platform::kRightButton);
+  }
+  Session run;
+};
+
+TEST_F(Tray, PressesOpenTheMenuAtThePointerAndNothingElseDoes) {
+  run.desktop.movePointer(1800, 1070);
+  for (int message : {512, 514, 515, 517, 518, 519, 520, 521}) {
+    run.trayPress(message, "");
+  }
+  EXPECT_TRUE(run.desktop.popupsOpened.empty());
+  run.desktop.popupChoices.clear();
+  run.trayPress(513, "");
+  run.trayPress(516, "");
+  EXPECT_EQ(run.desktop.popupsOpened, (std::vector<std::string>{"操作", "操作"}));
+  EXPECT_EQ(run.desktop.popupPlaces.back().x, 1800);
+}
+
+TEST_F(Tray, MovingOverTheWindowNeverOpensTheMenu) {
+  run.form1Window().show();
+  const auto& r = run.form1Window().state.rect;
+  for (int x = r.left; x < r.left + r.width; ++x) run.desktop.movePointer(x, r.top + 10);
+  EXPECT_TRUE(run.desktop.popupsOpened.empty());
+}
+
+TEST_F(Tray, APressStopsEveryTimerAndLoadsEveryFrameHidden) {
+  pinFrame1();
+  run.desktop.advance(50);
+  ASSERT_FALSE(run.frame(1)->visible());  // hidden under the pointer
+  run.trayPress(513, "");                  // menu closed without a choice
+  for (int n = 1; n <= 5; ++n) {
+    ASSERT_NE(run.frame(n), nullptr) << n;
+    EXPECT_FALSE(run.frame(n)->timer().enabled()) << n;
+    EXPECT_FALSE(run.frame(n)->visible()) << n;
+    EXPECT_EQ(run.frame(n)->state.showCount, n == 1 ? 1 : 0) << n;
+  }
+  // Still on top, but no longer vanishing, and it stays hidden.
+  EXPECT_TRUE(run.frame(1)->state.topmost);
+  run.desktop.movePointer(1000, 1000);
+  run.desktop.advance(500);
+  EXPECT_FALSE(run.frame(1)->visible());
+}
+
+TEST_F(Tray, ChangePhotoShowsTheWindowAndActivatesIt) {
+  run.trayPress(516, "写真の変更");
+  EXPECT_TRUE(run.form1Window().visible());
+  EXPECT_FALSE(run.form1().m1->enabled());
+  EXPECT_FALSE(run.form1().m3->enabled());
+  EXPECT_FALSE(run.form1().m4->enabled());
+  EXPECT_TRUE(run.form1().mend->enabled());
+}
+
+TEST_F(Tray, RemovePhotosTakesTheFramesDownAndNothingElse) {
+  run.form1().m3->setEnabled(false);
+  run.trayPress(513, "写真を外す");
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(run.frame(n), nullptr) << n;
+  EXPECT_EQ(run.app->Slots.ShowFlag(1), 1);
+  EXPECT_EQ(run.app->Slots.PhotoPath(1), "/p/a.jpg");
+  EXPECT_FALSE(run.form1Window().visible());
+  EXPECT_TRUE(run.form1().m1->enabled());
+  EXPECT_FALSE(run.form1().m3->enabled());
+  EXPECT_TRUE(run.form1().m4->enabled());
+}
+
+TEST_F(Tray, ReleasePinningTakesEveryFrameOutOfTheTopmostBand) {
+  pinFrame1();
+  run.desktop.movePointer(1000, 1000);
+  run.trayPress(513, "手前表示解除");
+  for (int n = 1; n <= 5; ++n) EXPECT_FALSE(run.frame(n)->state.topmost) << n;
+  EXPECT_FALSE(run.form1().m3->enabled());
+  EXPECT_TRUE(run.frame(1)->visible());
+  EXPECT_EQ(run.frame(1)->state.rect.left, 96);
+  // With m3 disabled the item does nothing until a frame is pinned again.
+  run.trayPress(513, "手前表示解除");
+  pinFrame1();
+  EXPECT_TRUE(run.form1().m3->enabled());
+}
+
+TEST_F(Tray, HelpOpensHelpTxtInTheStartDirectory) {
+  run.item(run.form1().m2_1).click();
+  EXPECT_EQ(run.desktop.openedDocuments, (std::vector<std::string>{std::string(kDir) + "/help.txt"}));
+  Session root;
+  root.desktop.setCurrentDirectory("/");
+  root.start();
+  root.item(root.form1().m2_1).click();
+  EXPECT_EQ(root.desktop.openedDocuments, (std::vector<std::string>{"//help.txt"}));
+}
+
+TEST_F(Tray, VersionBox) {
+  run.item(run.form1().m2_2).click();
+  ASSERT_EQ(run.desktop.messageBoxes.size(), 1u);
+  EXPECT_EQ(run.desktop.messageBoxes[0].title, "バージョン情報");
+  EXPECT_EQ(run.desktop.messageBoxes[0].text, "ソモレア バージョン 2.0");
+  EXPECT_EQ(run.desktop.messageBoxes[0].style, 4096);
+}
+
+TEST(TrayStart, AfterAStartWithoutPhotosOnlyExitIsEnabled) {
+  Session run;
+  run.start();
+  run.trayPress(513, "写真の変更");  // disabled: nothing happens
+  run.trayPress(513, "写真を外す");
+  EXPECT_TRUE(run.form1Window().visible());
+  run.trayPress(513, "終了");
+  EXPECT_TRUE(run.desktop.processEnded);
+}
+
+}  // namespace
+}  // namespace somorea::testing
