@@ -139,7 +139,14 @@ IconHandle QtDesktop::registerIcon(const QIcon& icon) {
 void QtDesktop::notifyIcon(std::uint32_t message, const TrayIconData& data) {
   const auto key = std::make_pair(data.hWnd, data.uID);
   if (message == NIM_DELETE) {
-    trayIcons_.erase(key);
+    const auto it = trayIcons_.find(key);
+    if (it == trayIcons_.end()) return;
+    // The delete may come from inside the icon's own click (the exit command): hide it now and
+    // let it go once that click is over.
+    QSystemTrayIcon* icon = it->second.release();
+    trayIcons_.erase(it);
+    icon->hide();
+    icon->deleteLater();
     return;
   }
   if (message != NIM_ADD || trayIcons_.count(key)) return;
