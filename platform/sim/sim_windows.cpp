@@ -37,7 +37,7 @@ void SimWindowState::setWidth(Twips v) { rect.width = ToPixels(v, desktop.twipsP
 void SimWindowState::setHeight(Twips v) { rect.height = ToPixels(v, desktop.twipsPerPixelY()); }
 
 SimFrameWindow::SimFrameWindow(SimDesktop& desktop, const FrameDesign& design)
-    : state(desktop, design.caption), timer_(desktop) {
+    : SimWindow(desktop, design.caption), timer_(desktop) {
   state.setWidth(design.width);
   state.setHeight(design.height);
   timer_.setInterval(design.timerInterval);
@@ -62,7 +62,7 @@ void SimFrameWindow::setTopmost(bool topmost) {
 void SimFrameWindow::beginCaptionDrag() { state.desktop.startDrag(&state); }
 
 SimFormWindow::SimFormWindow(SimDesktop& desktop, const FormDesign& d)
-    : state(desktop, d.caption), design(d) {
+    : SimWindow(desktop, d.caption), design(d) {
   state.setWidth(d.clientWidth);
   state.setHeight(d.clientHeight);
   desktop.forms[state.handle] = this;

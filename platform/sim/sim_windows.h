@@ -50,9 +50,11 @@ class SimWindowState {
   int showCount = 0;  // how often the window was mapped
 };
 
-class SimFrameWindow : public FrameWindow {
+// The Window part of a simulated window, over its state.
+template <typename Base>
+class SimWindow : public Base {
  public:
-  SimFrameWindow(SimDesktop& desktop, const FrameDesign& design);
+  SimWindow(SimDesktop& desktop, std::string caption) : state(desktop, std::move(caption)) {}
   Twips left() const override { return state.left(); }
   Twips top() const override { return state.top(); }
   Twips width() const override { return state.width(); }
@@ -62,8 +64,15 @@ class SimFrameWindow : public FrameWindow {
   void setWidth(Twips v) override { state.setWidth(v); }
   void setHeight(Twips v) override { state.setHeight(v); }
   bool visible() const override { return state.visible; }
-  void setVisible(bool visible) override;
   WindowHandle hWnd() const override { return state.handle; }
+
+  SimWindowState state;
+};
+
+class SimFrameWindow : public SimWindow<FrameWindow> {
+ public:
+  SimFrameWindow(SimDesktop& desktop, const FrameDesign& design);
+  void setVisible(bool visible) override;
   void setPicture(Picture picture) override { picture_ = std::move(picture); }
   Picture picture() const override { return picture_; }
   void setTopmost(bool topmost) override;
@@ -71,27 +80,15 @@ class SimFrameWindow : public FrameWindow {
   Timer& timer() override { return timer_; }
   SimTimer& simTimer() { return timer_; }
 
-  SimWindowState state;
-
  private:
   Picture picture_;
   SimTimer timer_;
 };
 
-class SimFormWindow : public FormWindow {
+class SimFormWindow : public SimWindow<FormWindow> {
  public:
   SimFormWindow(SimDesktop& desktop, const FormDesign& design);
-  Twips left() const override { return state.left(); }
-  Twips top() const override { return state.top(); }
-  Twips width() const override { return state.width(); }
-  Twips height() const override { return state.height(); }
-  void setLeft(Twips v) override { state.setLeft(v); }
-  void setTop(Twips v) override { state.setTop(v); }
-  void setWidth(Twips v) override { state.setWidth(v); }
-  void setHeight(Twips v) override { state.setHeight(v); }
-  bool visible() const override { return state.visible; }
   void setVisible(bool visible) override;
-  WindowHandle hWnd() const override { return state.handle; }
 
   CommandButton& addCommandButton(const std::string& caption, const ControlPlace& place,
                                   bool enabled) override;
@@ -110,7 +107,6 @@ class SimFormWindow : public FormWindow {
   }
   SimMenu* menu(const std::string& caption);
 
-  SimWindowState state;
   FormDesign design;
   std::vector<ControlPlace> places;  // every control's place, in definition order
   std::vector<std::unique_ptr<SimCommandButton>> buttons;
