@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
@@ -45,6 +44,7 @@ void FrameWidget::paintEvent(QPaintEvent* event) {
 }
 
 void FrameWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) owner_.pressPosition_ = event->globalPosition().toPoint();
   if (owner_.onMouseDown) {
     owner_.onMouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()),
                        static_cast<float>(event->position().x()),
@@ -120,10 +120,12 @@ void QtFrameWindow::setTopmost(bool topmost) {
 }
 
 void QtFrameWindow::beginCaptionDrag() {
-  QWindow* window = widget_.windowHandle();
-  if (window && window->startSystemMove()) return;
+  // The drag starts at the first movement, which has already taken the pointer away from where
+  // the button went down: the move is anchored at the press, so the point that was pressed stays
+  // under the pointer.
+  if (x11::RequestMove(widget_.winId(), pressPosition_.x(), pressPosition_.y())) return;
   followingPointer_ = true;
-  pointerOffset_ = QCursor::pos() - widget_.pos();
+  pointerOffset_ = pressPosition_ - widget_.pos();
 }
 
 }  // namespace somorea::platform::qt

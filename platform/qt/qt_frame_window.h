@@ -72,6 +72,8 @@ class QtFrameWindow : public FrameWindow {
   // Without a window manager's move, the frame follows the pointer by itself.
   bool followingPointer_ = false;
   QPoint pointerOffset_;
+  // Where the left button last went down, screen pixels.
+  QPoint pressPosition_;
 };
 
 }  // namespace somorea::platform::qt

@@ -30,6 +30,8 @@ struct Atoms {
   xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
   xcb_atom_t skipPager = XCB_ATOM_NONE;
   xcb_atom_t above = XCB_ATOM_NONE;
+  xcb_atom_t supported = XCB_ATOM_NONE;
+  xcb_atom_t moveResize = XCB_ATOM_NONE;
 };
 
 const Atoms& GetAtoms(xcb_connection_t* c) {
@@ -39,9 +41,36 @@ const Atoms& GetAtoms(xcb_connection_t* c) {
     a.skipTaskbar = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
     a.skipPager = Atom(c, "_NET_WM_STATE_SKIP_PAGER");
     a.above = Atom(c, "_NET_WM_STATE_ABOVE");
+    a.supported = Atom(c, "_NET_SUPPORTED");
+    a.moveResize = Atom(c, "_NET_WM_MOVERESIZE");
     return a;
   }();
   return atoms;
+}
+
+xcb_window_t Root(xcb_connection_t* c) {
+  return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// Whether the running window manager lists the atom in the root's _NET_SUPPORTED.
+bool Supported(xcb_connection_t* c, xcb_atom_t atom) {
+  const Atoms& a = GetAtoms(c);
+  const auto cookie = xcb_get_property(c, 0, Root(c), a.supported, XCB_ATOM_ATOM, 0, 4096);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+  if (!reply) return false;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+  const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+  bool found = false;
+  for (int i = 0; i < count && !found; ++i) found = atoms[i] == atom;
+  std::free(reply);
+  return found;
+}
+
+void SendToRoot(xcb_connection_t* c, const xcb_client_message_event_t& event) {
+  xcb_send_event(c, 0, Root(c),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
 }
 
 }  // namespace
@@ -76,11 +105,28 @@ void RequestAbove(std::uintptr_t window, bool above) {
   event.data.data32[1] = a.above;
   event.data.data32[2] = 0;
   event.data.data32[3] = 1;  // source: a normal application
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_send_event(c, 0, root,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&event));
-  xcb_flush(c);
+  SendToRoot(c, event);
+}
+
+bool RequestMove(std::uintptr_t window, int x, int y) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const Atoms& a = GetAtoms(c);
+  if (!Supported(c, a.moveResize)) return false;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window);
+  event.type = a.moveResize;
+  event.data.data32[0] = static_cast<std::uint32_t>(x);
+  event.data.data32[1] = static_cast<std::uint32_t>(y);
+  event.data.data32[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+  event.data.data32[3] = XCB_BUTTON_INDEX_1;
+  event.data.data32[4] = 1;  // source: a normal application
+  // The pointer grab that the press gave the program must go, or the manager cannot take it.
+  xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+  SendToRoot(c, event);
+  return true;
 }
 
 }  // namespace somorea::platform::qt::x11

@@ -16,4 +16,9 @@ void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool above);
 // On a mapped window: asks the window manager to add or remove _NET_WM_STATE_ABOVE.
 void RequestAbove(std::uintptr_t window, bool above);
 
+// Asks the window manager to move the window with the pointer until the left button is up, as
+// when it is dragged by its caption; (x, y) is the screen point that was grabbed, so the window
+// moves by the pointer's distance from there. False when the window manager offers no such move.
+bool RequestMove(std::uintptr_t window, int x, int y);
+
 }  // namespace somorea::platform::qt::x11
