@@ -1,0 +1,16 @@
+# Cross build for 64-bit Windows with Debian's mingw-w64. The win32 thread model is enough: the
+# program has one thread, and it keeps the executable free of the winpthread DLL.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(SOMOREA_MINGW_PREFIX x86_64-w64-mingw32)
+find_program(CMAKE_CXX_COMPILER NAMES ${SOMOREA_MINGW_PREFIX}-g++-win32 ${SOMOREA_MINGW_PREFIX}-g++
+             REQUIRED)
+find_program(CMAKE_C_COMPILER NAMES ${SOMOREA_MINGW_PREFIX}-gcc-win32 ${SOMOREA_MINGW_PREFIX}-gcc)
+find_program(CMAKE_RC_COMPILER NAMES ${SOMOREA_MINGW_PREFIX}-windres REQUIRED)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${SOMOREA_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,137 @@
+#include "platform/win32/win32_controls.h"
+
+#include "platform/win32/text.h"
+#include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_form_window.h"
+
+namespace somorea::platform::win32 {
+
+namespace {
+
+std::wstring WindowText(HWND hwnd) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+}  // namespace
+
+void Win32CommandButton::command(WORD code) {
+  if (code == BN_CLICKED && onClick) onClick();
+}
+
+void Win32ComboBox::setText(const std::string& text) { SetWindowTextW(combo_, Wide(text).c_str()); }
+
+std::string Win32ComboBox::text() const { return Utf8(WindowText(combo_)); }
+
+void Win32ComboBox::command(WORD code) {
+  if (code != CBN_SELCHANGE) return;
+  const LRESULT index = SendMessageW(combo_, CB_GETCURSEL, 0, 0);
+  if (index == CB_ERR) return;
+  // The edit field takes the chosen item only after this notification: the handler reads it
+  // now.
+  const LRESULT length = SendMessageW(combo_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
+  SendMessageW(combo_, CB_GETLBTEXT, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(item.data()));
+  item.resize(static_cast<std::size_t>(length));
+  SetWindowTextW(combo_, item.c_str());
+  if (onClick) onClick();
+}
+
+void Win32CheckBox::setValue(int value) {
+  if (value == this->value()) return;
+  const WPARAM state = value == 0 ? BST_UNCHECKED : value == 1 ? BST_CHECKED : BST_INDETERMINATE;
+  SendMessageW(box_, BM_SETCHECK, state, 0);
+  if (onClick) onClick();
+}
+
+int Win32CheckBox::value() const {
+  switch (SendMessageW(box_, BM_GETCHECK, 0, 0)) {
+    case BST_UNCHECKED:
+      return 0;
+    case BST_CHECKED:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+void Win32CheckBox::command(WORD code) {
+  if (code != BN_CLICKED) return;
+  setValue(value() == 1 ? 0 : 1);
+}
+
+Win32Label::~Win32Label() {
+  if (font_) DeleteObject(font_);
+}
+
+void Win32Label::setCaption(const std::string& caption) {
+  caption_ = caption;
+  SetWindowTextW(label_, Wide(caption).c_str());
+}
+
+Win32ImageBox::Win32ImageBox(Win32Desktop& desktop, HWND parent, const RECT& place) {
+  create(desktop, kPreviewClass, L"", 0, WS_CHILD | WS_VISIBLE | WS_BORDER, place.left, place.top,
+         place.right - place.left, place.bottom - place.top, parent, nullptr);
+}
+
+void Win32ImageBox::setPicture(Picture picture) {
+  picture_ = std::move(picture);
+  InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+LRESULT Win32ImageBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) return 1;
+  if (message != WM_PAINT) return NativeWindow::handle(message, wParam, lParam);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd(), &ps);
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  if (picture_) {
+    StretchPicture(dc, picture_, client);
+  } else {
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  }
+  EndPaint(hwnd(), &ps);
+  return 0;
+}
+
+void Win32MenuItem::setEnabled(bool enabled) {
+  EnableMenuItem(menu_, id_, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+bool Win32MenuItem::enabled() const {
+  return !(GetMenuState(menu_, id_, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+}
+
+Win32Menu::Win32Menu(Win32FormWindow& form, std::string caption)
+    : form_(form), popup_(CreatePopupMenu()), caption_(std::move(caption)) {}
+
+// The form takes every menu off its bar before its menus go.
+Win32Menu::~Win32Menu() { DestroyMenu(popup_); }
+
+MenuItem& Win32Menu::addItem(const std::string& caption) {
+  const UINT id = form_.newCommandId();
+  AppendMenuW(popup_, MF_STRING, id, Wide(caption).c_str());
+  items_.push_back(std::make_unique<Win32MenuItem>(popup_, id, caption));
+  Win32MenuItem* item = items_.back().get();
+  form_.onCommand(id, [item](WORD) { item->choose(); });
+  return *item;
+}
+
+Win32MenuItem* Win32Menu::item(UINT id) {
+  for (auto& item : items_) {
+    if (item->id() == id) return item.get();
+  }
+  return nullptr;
+}
+
+void Win32Menu::setVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  form_.updateMenuBar();
+}
+
+}  // namespace somorea::platform::win32

@@ -1,0 +1,122 @@
+// Native controls and menus of a Win32 form; each is owned by its form.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/win32/native_window.h"
+
+namespace somorea::platform::win32 {
+
+class Win32Desktop;
+class Win32FormWindow;
+
+class Win32CommandButton : public CommandButton {
+ public:
+  Win32CommandButton(HWND button, std::string caption) : button_(button), caption_(caption) {}
+  void setEnabled(bool enabled) override { EnableWindow(button_, enabled); }
+  bool enabled() const override { return IsWindowEnabled(button_) != FALSE; }
+  std::string caption() const override { return caption_; }
+  void command(WORD code);
+
+ private:
+  HWND button_;
+  std::string caption_;
+};
+
+// A drop-down combo box: a list choice runs onClick with the chosen item as the text; typing
+// does not.
+class Win32ComboBox : public ComboBox {
+ public:
+  explicit Win32ComboBox(HWND combo) : combo_(combo) {}
+  void setText(const std::string& text) override;
+  std::string text() const override;
+  void command(WORD code);
+
+ private:
+  HWND combo_;
+};
+
+// A three-state box whose marks the program sets itself: a click turns a checked box
+// unchecked and any other mark checked; the greyed mark comes only from the program.
+class Win32CheckBox : public CheckBox {
+ public:
+  explicit Win32CheckBox(HWND box) : box_(box) {}
+  void setValue(int value) override;
+  int value() const override;
+  void command(WORD code);
+
+ private:
+  HWND box_;
+};
+
+class Win32Label : public Label {
+ public:
+  Win32Label(HWND label, HFONT font) : label_(label), font_(font) {}
+  ~Win32Label() override;
+  void setCaption(const std::string& caption) override;
+  std::string caption() const override { return caption_; }
+  HWND hwnd() const { return label_; }
+
+ private:
+  HWND label_;
+  HFONT font_;
+  std::string caption_;
+};
+
+// The preview: the picture stretched to the box inside a single-line border.
+class Win32ImageBox : public ImageBox, public NativeWindow {
+ public:
+  Win32ImageBox(Win32Desktop& desktop, HWND parent, const RECT& place);
+  void setPicture(Picture picture) override;
+  Picture picture() const override { return picture_; }
+
+ protected:
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  Picture picture_;
+};
+
+class Win32MenuItem : public MenuItem {
+ public:
+  Win32MenuItem(HMENU menu, UINT id, std::string caption)
+      : menu_(menu), id_(id), caption_(std::move(caption)) {}
+  void setEnabled(bool enabled) override;
+  bool enabled() const override;
+  std::string caption() const override { return caption_; }
+  UINT id() const { return id_; }
+  void choose() {
+    if (onClick) onClick();
+  }
+
+ private:
+  HMENU menu_;
+  UINT id_;
+  std::string caption_;
+};
+
+// A pop-up menu that stands on the form's menu bar while visible.
+class Win32Menu : public Menu {
+ public:
+  Win32Menu(Win32FormWindow& form, std::string caption);
+  ~Win32Menu() override;
+  MenuItem& addItem(const std::string& caption) override;
+  void addSeparator() override { AppendMenuW(popup_, MF_SEPARATOR, 0, nullptr); }
+  void setVisible(bool visible) override;
+  bool visible() const override { return visible_; }
+  std::string caption() const override { return caption_; }
+  HMENU popup() const { return popup_; }
+  Win32MenuItem* item(UINT id);
+
+ private:
+  Win32FormWindow& form_;
+  HMENU popup_;
+  std::string caption_;
+  bool visible_ = true;
+  std::vector<std::unique_ptr<Win32MenuItem>> items_;
+};
+
+}  // namespace somorea::platform::win32

@@ -1,0 +1,173 @@
+#include "platform/win32/win32_desktop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/win32/native_window.h"
+#include "platform/win32/text.h"
+#include "platform/win32/win32_form_window.h"
+#include "platform/win32/win32_frame_window.h"
+
+namespace somorea::platform::win32 {
+
+namespace {
+
+constexpr int kProgramIconResource = 1;
+
+}  // namespace
+
+Win32Desktop::Win32Desktop(HINSTANCE instance) : instance_(instance) {
+  // The program lays itself out in whole device pixels: the system must not scale it.
+  SetProcessDPIAware();
+  HDC screen = GetDC(nullptr);
+  dpiX_ = std::max(1, GetDeviceCaps(screen, LOGPIXELSX));
+  dpiY_ = std::max(1, GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(nullptr, screen);
+  twipsPerPixelX_ = static_cast<float>(1440.0 / dpiX_);
+  twipsPerPixelY_ = static_cast<float>(1440.0 / dpiY_);
+
+  icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kProgramIconResource),
+                                        IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+  NativeWindow::registerClass(instance_, kFrameClass, nullptr, 0);
+  NativeWindow::registerClass(instance_, kFormClass, icon_, 0);
+  NativeWindow::registerClass(instance_, kPreviewClass, nullptr, CS_HREDRAW | CS_VREDRAW);
+}
+
+Win32Desktop::~Win32Desktop() {
+  if (icon_) DestroyIcon(icon_);
+}
+
+int Win32Desktop::toPixelsX(Twips twips) const {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixelX_));
+}
+int Win32Desktop::toPixelsY(Twips twips) const {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixelY_));
+}
+Twips Win32Desktop::toTwipsX(int pixels) const {
+  return static_cast<Twips>(pixels * static_cast<double>(twipsPerPixelX_));
+}
+Twips Win32Desktop::toTwipsY(int pixels) const {
+  return static_cast<Twips>(pixels * static_cast<double>(twipsPerPixelY_));
+}
+
+Point Win32Desktop::cursorPosition() {
+  POINT p{0, 0};
+  GetCursorPos(&p);
+  return {static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)};
+}
+
+std::string Win32Desktop::currentDirectory() const {
+  const DWORD length = GetCurrentDirectoryW(0, nullptr);
+  std::wstring path(length, L'\0');
+  const DWORD written = GetCurrentDirectoryW(length, path.data());
+  path.resize(written);
+  return Utf8(path);
+}
+
+Picture Win32Desktop::loadPicture(const std::string& path) {
+  if (path.empty()) return nullptr;
+  return decoder_.load(Wide(path), GetSysColor(COLOR_WINDOW));
+}
+
+bool Win32Desktop::fitsSettingsFile(const std::string& text) const { return FitsAnsi(text); }
+
+std::optional<std::string> Win32Desktop::readFile(const std::string& path, std::size_t maxBytes) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  bool ok = true;
+  while (bytes.size() < maxBytes) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min(sizeof buffer, maxBytes - bytes.size()));
+    if (!ReadFile(file, buffer, want, &got, nullptr)) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  // The settings file is in the ANSI code page; the program works in UTF-8.
+  return Utf8FromAnsi(bytes);
+}
+
+std::string Win32Desktop::replaceFile(const std::string& path, const std::string& bytes) {
+  const std::string ansi = AnsiFromUtf8(bytes);
+  const std::wstring target = Wide(path);
+  // Beside the old file, so that the move is a rename on the same volume.
+  const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return ErrorText(GetLastError());
+  DWORD written = 0;
+  const BOOL wrote =
+      WriteFile(file, ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr) &&
+      written == ansi.size() && FlushFileBuffers(file);
+  const DWORD writeError = GetLastError();
+  CloseHandle(file);
+  if (!wrote) {
+    DeleteFileW(temporary.c_str());
+    return ErrorText(writeError ? writeError : ERROR_WRITE_FAULT);
+  }
+  if (!MoveFileExW(temporary.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    DeleteFileW(temporary.c_str());
+    return ErrorText(error);
+  }
+  return "";
+}
+
+std::unique_ptr<FrameWindow> Win32Desktop::createFrame(const FrameDesign& design) {
+  return std::make_unique<Win32FrameWindow>(*this, design);
+}
+
+std::unique_ptr<FormWindow> Win32Desktop::createForm(const FormDesign& design) {
+  return std::make_unique<Win32FormWindow>(*this, design);
+}
+
+void Win32Desktop::unregisterForm(Win32FormWindow* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+}
+
+HWND Win32Desktop::dialogOwner() const {
+  for (Win32FormWindow* form : forms_) {
+    if (IsWindowVisible(form->hwnd())) return form->hwnd();
+  }
+  return nullptr;
+}
+
+void Win32Desktop::endProcess() { PostQuitMessage(0); }
+
+void Win32Desktop::fail(std::exception_ptr error) {
+  if (!failure_) failure_ = error;
+  PostQuitMessage(3);
+}
+
+void Win32Desktop::requestEnd() {
+  if (ending_) return;
+  ending_ = true;
+  if (onEndRequest) onEndRequest();
+}
+
+int Win32Desktop::run() {
+  MSG msg{};
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    // Tab and arrow keys move between the form's controls.
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+      HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+      const bool form = std::any_of(forms_.begin(), forms_.end(),
+                                    [root](Win32FormWindow* f) { return f->hwnd() == root; });
+      if (form && IsDialogMessageW(root, &msg)) continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (failure_) std::rethrow_exception(failure_);
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace somorea::platform::win32

@@ -1,0 +1,77 @@
+// The window-system layer on plain Win32: geometry in twips over the screen's DPI, pictures
+// through the system's decoder, the settings file in the ANSI code page.
+#pragma once
+
+#include <exception>
+#include <vector>
+
+#include "platform/win32/win32_api.h"
+#include "platform/win32/win32_picture.h"
+
+namespace somorea::platform::win32 {
+
+class Win32FormWindow;
+
+// Window classes of the program's windows.
+inline constexpr const wchar_t* kFrameClass = L"SomoreaFrame";
+inline constexpr const wchar_t* kFormClass = L"SomoreaForm";
+inline constexpr const wchar_t* kPreviewClass = L"SomoreaPreview";
+
+class Win32Desktop : public Desktop {
+ public:
+  explicit Win32Desktop(HINSTANCE instance);
+  ~Win32Desktop() override;
+
+  float twipsPerPixelX() const override { return twipsPerPixelX_; }
+  float twipsPerPixelY() const override { return twipsPerPixelY_; }
+  Point cursorPosition() override;
+  std::string currentDirectory() const override;
+  char pathSeparator() const override { return '\\'; }
+  Picture loadPicture(const std::string& path) override;
+  bool fitsSettingsFile(const std::string& text) const override;
+  std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
+  std::string replaceFile(const std::string& path, const std::string& bytes) override;
+  std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
+  std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
+  void notifyIcon(std::uint32_t message, const TrayIconData& data) override;
+  std::optional<std::string> showOpenDialog(const std::string& filter) override;
+  void messageBox(const std::string& text, int style, const std::string& title) override;
+  void openDocument(const std::string& path) override;
+  void endProcess() override;
+
+  // Runs the message loop until endProcess; rethrows a handler's escaped exception.
+  int run();
+  // A handler threw: the loop ends and run() rethrows.
+  void fail(std::exception_ptr error);
+  // The session ends: the program's end runs once.
+  void requestEnd();
+
+  HINSTANCE instance() const { return instance_; }
+  HICON programIcon() const { return icon_; }
+  int dpiX() const { return dpiX_; }
+  int dpiY() const { return dpiY_; }
+  int toPixelsX(Twips twips) const;
+  int toPixelsY(Twips twips) const;
+  Twips toTwipsX(int pixels) const;
+  Twips toTwipsY(int pixels) const;
+
+  void registerForm(Win32FormWindow* form) { forms_.push_back(form); }
+  void unregisterForm(Win32FormWindow* form);
+
+ private:
+  // The shown form that dialogs belong to, if any.
+  HWND dialogOwner() const;
+
+  HINSTANCE instance_;
+  HICON icon_ = nullptr;
+  int dpiX_ = 96;
+  int dpiY_ = 96;
+  float twipsPerPixelX_ = 15;
+  float twipsPerPixelY_ = 15;
+  PictureDecoder decoder_;
+  std::vector<Win32FormWindow*> forms_;
+  std::exception_ptr failure_;
+  bool ending_ = false;
+};
+
+}  // namespace somorea::platform::win32

@@ -1,0 +1,273 @@
+#include "platform/win32/win32_form_window.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/win32/text.h"
+#include "platform/win32/win32_desktop.h"
+
+namespace somorea::platform::win32 {
+
+namespace {
+
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+// The controls' own face, as the form's design gives it to its labels.
+const FontDesign kControlFont{"ＭＳ Ｐゴシック", 9, false};
+
+}  // namespace
+
+Win32FormWindow::Win32FormWindow(Win32Desktop& desktop, const FormDesign& design)
+    : desktop_(desktop), design_(design), menuBar_(CreateMenu()) {
+  font_ = createFont(kControlFont);
+  create(desktop, kFormClass, Wide(design.caption).c_str(), kFormExStyle, kFormStyle, CW_USEDEFAULT,
+         0, desktop.toPixelsX(design.clientWidth), desktop.toPixelsY(design.clientHeight), nullptr,
+         menuBar_);
+  desktop_.registerForm(this);
+}
+
+Win32FormWindow::~Win32FormWindow() {
+  desktop_.unregisterForm(this);
+  // Off the bar first: each menu destroys its own pop-up.
+  while (GetMenuItemCount(menuBar_) > 0) RemoveMenu(menuBar_, 0, MF_BYPOSITION);
+  menus_.clear();
+  SetMenu(hwnd(), nullptr);
+  DestroyMenu(menuBar_);
+  if (font_) DeleteObject(font_);
+}
+
+RECT Win32FormWindow::rect() const {
+  RECT r{};
+  GetWindowRect(hwnd(), &r);
+  return r;
+}
+
+Twips Win32FormWindow::left() const { return desktop_.toTwipsX(rect().left); }
+Twips Win32FormWindow::top() const { return desktop_.toTwipsY(rect().top); }
+Twips Win32FormWindow::width() const {
+  const RECT r = rect();
+  return desktop_.toTwipsX(r.right - r.left);
+}
+Twips Win32FormWindow::height() const {
+  const RECT r = rect();
+  return desktop_.toTwipsY(r.bottom - r.top);
+}
+void Win32FormWindow::setLeft(Twips v) {
+  SetWindowPos(hwnd(), nullptr, desktop_.toPixelsX(v), rect().top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void Win32FormWindow::setTop(Twips v) {
+  SetWindowPos(hwnd(), nullptr, rect().left, desktop_.toPixelsY(v), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32FormWindow::layOut() {
+  const int clientWidth = desktop_.toPixelsX(design_.clientWidth);
+  const int clientHeight = desktop_.toPixelsY(design_.clientHeight);
+  RECT outer{0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&outer, kFormStyle, TRUE, kFormExStyle);
+  int width = outer.right - outer.left;
+  int height = outer.bottom - outer.top;
+  SetWindowPos(hwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A menu bar that wraps is taller than one row: correct by what the client area lacks.
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  width += clientWidth - client.right;
+  height += clientHeight - client.bottom;
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  SetWindowPos(hwnd(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32FormWindow::setVisible(bool visible) {
+  if (visible == this->visible()) return;
+  if (!visible) {
+    ShowWindow(hwnd(), SW_HIDE);
+    return;
+  }
+  if (!everShown_) {
+    applyTabOrder();
+    layOut();
+    everShown_ = true;
+  }
+  ShowWindow(hwnd(), SW_SHOW);
+  SetForegroundWindow(hwnd());
+  if (onActivate) onActivate();
+}
+
+RECT Win32FormWindow::pixels(const ControlPlace& p) const {
+  const int x = desktop_.toPixelsX(p.left);
+  const int y = desktop_.toPixelsY(p.top);
+  return {x, y, x + desktop_.toPixelsX(p.width), y + desktop_.toPixelsY(p.height)};
+}
+
+HFONT Win32FormWindow::createFont(const FontDesign& design) const {
+  const int height = -static_cast<int>(std::lround(design.points * desktop_.dpiY() / 72.0));
+  return CreateFontW(height, 0, 0, 0, design.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                     SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, Wide(design.family).c_str());
+}
+
+HWND Win32FormWindow::addControl(const wchar_t* className, const std::string& text, DWORD style,
+                                 const ControlPlace& place, int heightExtra) {
+  const RECT r = pixels(place);
+  const UINT id = newCommandId();
+  HWND control = CreateWindowExW(0, className, Wide(text).c_str(), kChild | style, r.left, r.top,
+                                 r.right - r.left, r.bottom - r.top + heightExtra, hwnd(),
+                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                                 desktop_.instance(), nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  if (place.tabIndex >= 0 && (style & WS_TABSTOP)) tabOrder_.emplace_back(place.tabIndex, control);
+  return control;
+}
+
+CommandButton& Win32FormWindow::addCommandButton(const std::string& caption,
+                                                 const ControlPlace& place, bool enabled) {
+  HWND button = addControl(L"BUTTON", caption, BS_PUSHBUTTON | WS_TABSTOP, place);
+  EnableWindow(button, enabled);
+  auto control = std::make_shared<Win32CommandButton>(button, caption);
+  onCommand(static_cast<UINT>(GetDlgCtrlID(button)),
+            [c = control.get()](WORD code) { c->command(code); });
+  controls_.push_back(control);
+  return *control;
+}
+
+ComboBox& Win32FormWindow::addComboBox(const std::string& text,
+                                       const std::vector<std::string>& items,
+                                       const ControlPlace& place) {
+  // A combo box's height includes its drop-down list.
+  const int itemHeight = desktop_.toPixelsY(place.height);
+  HWND combo = addControl(WC_COMBOBOXW, "", CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, place,
+                          itemHeight * static_cast<int>(items.size() + 1));
+  for (const std::string& item : items) {
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+  }
+  SetWindowTextW(combo, Wide(text).c_str());
+  auto control = std::make_shared<Win32ComboBox>(combo);
+  onCommand(static_cast<UINT>(GetDlgCtrlID(combo)),
+            [c = control.get()](WORD code) { c->command(code); });
+  controls_.push_back(control);
+  return *control;
+}
+
+CheckBox& Win32FormWindow::addCheckBox(const std::string& caption, const ControlPlace& place) {
+  HWND box = addControl(L"BUTTON", caption, BS_3STATE | WS_TABSTOP, place);
+  auto control = std::make_shared<Win32CheckBox>(box);
+  onCommand(static_cast<UINT>(GetDlgCtrlID(box)),
+            [c = control.get()](WORD code) { c->command(code); });
+  controls_.push_back(control);
+  return *control;
+}
+
+Label& Win32FormWindow::addLabel(const LabelDesign& design) {
+  DWORD style = SS_NOPREFIX | (design.centred ? SS_CENTER : SS_LEFT);
+  if (design.border) style |= WS_BORDER;
+  HWND label = addControl(L"STATIC", design.caption, style, design.place);
+  HFONT font = createFont(design.font);
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  auto control = std::make_shared<Win32Label>(label, font);
+  control->setCaption(design.caption);
+  labels_.push_back(label);
+  controls_.push_back(control);
+  return *control;
+}
+
+ImageBox& Win32FormWindow::addImage(const ControlPlace& place) {
+  auto control = std::make_shared<Win32ImageBox>(desktop_, hwnd(), pixels(place));
+  controls_.push_back(control);
+  return *control;
+}
+
+Menu& Win32FormWindow::addMenu(const std::string& caption) {
+  menus_.push_back(std::make_unique<Win32Menu>(*this, caption));
+  updateMenuBar();
+  return *menus_.back();
+}
+
+void Win32FormWindow::updateMenuBar() {
+  // Taking a pop-up off the bar keeps it: it still opens at the pointer.
+  while (GetMenuItemCount(menuBar_) > 0) RemoveMenu(menuBar_, 0, MF_BYPOSITION);
+  for (const auto& menu : menus_) {
+    if (!menu->visible()) continue;
+    AppendMenuW(menuBar_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu->popup()),
+                Wide(menu->caption()).c_str());
+  }
+  DrawMenuBar(hwnd());
+}
+
+IconHandle Win32FormWindow::icon() const { return HandleValue(desktop_.programIcon()); }
+
+void Win32FormWindow::popupMenu(Menu& menu) {
+  auto& native = static_cast<Win32Menu&>(menu);
+  POINT at{};
+  GetCursorPos(&at);
+  // Without the foreground the menu would not close when the user clicks elsewhere.
+  SetForegroundWindow(hwnd());
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(native.popup(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
+                     at.x, at.y, 0, hwnd(), nullptr));
+  PostMessageW(hwnd(), WM_NULL, 0, 0);
+  if (Win32MenuItem* item = native.item(chosen)) item->choose();
+}
+
+void Win32FormWindow::applyTabOrder() {
+  std::stable_sort(tabOrder_.begin(), tabOrder_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  HWND after = HWND_TOP;
+  for (const auto& entry : tabOrder_) {
+    SetWindowPos(entry.second, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = entry.second;
+  }
+}
+
+LRESULT Win32FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND: {
+      RECT client{};
+      GetClientRect(hwnd(), &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_COMMAND: {
+      const auto found = commands_.find(LOWORD(wParam));
+      if (found != commands_.end()) found->second(HIWORD(wParam));
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC: {
+      // Labels show the form's face behind their text.
+      const HWND control = reinterpret_cast<HWND>(lParam);
+      if (std::find(labels_.begin(), labels_.end(), control) == labels_.end()) break;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_MOUSEMOVE:
+      // Also the tray icon's messages: the icon's record names this message as its callback,
+      // with the mouse message in place of x.
+      if (onMouseMove) {
+        onMouseMove(ButtonsOf(wParam), ShiftOf(wParam), desktop_.toTwipsX(GET_X_LPARAM(lParam)),
+                    desktop_.toTwipsY(GET_Y_LPARAM(lParam)));
+      }
+      return 0;
+    case WM_CLOSE:
+      // The close box ends the program; the program does that in its own order.
+      if (onCloseRequest) onCloseRequest();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // The process may be ended once this returns: the program ends here, in order.
+      if (wParam) desktop_.requestEnd();
+      return 0;
+    default:
+      break;
+  }
+  return NativeWindow::handle(message, wParam, lParam);
+}
+
+}  // namespace somorea::platform::win32

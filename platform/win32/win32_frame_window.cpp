@@ -1,0 +1,173 @@
+#include "platform/win32/win32_frame_window.h"
+
+#include <windowsx.h>
+
+#include "platform/win32/text.h"
+#include "platform/win32/win32_desktop.h"
+
+namespace somorea::platform::win32 {
+
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kKeepZ = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+
+}  // namespace
+
+void Win32Timer::setEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (enabled) {
+    SetTimer(window_, id_, static_cast<UINT>(interval_), nullptr);
+  } else {
+    KillTimer(window_, id_);
+  }
+}
+
+void Win32Timer::setInterval(int milliseconds) {
+  interval_ = milliseconds;
+  if (enabled_) SetTimer(window_, id_, static_cast<UINT>(interval_), nullptr);
+}
+
+Win32FrameWindow::Win32FrameWindow(Win32Desktop& desktop, const FrameDesign& design)
+    : desktop_(desktop) {
+  // Created as an overlapped window so that the system gives it the default place of a new
+  // window, then made a bare popup: no caption, no border, the whole window is client area.
+  // The system menu style keeps it a window that the desktop's window manager handles
+  // (stacking, moving), though without a caption it shows no menu.
+  create(desktop, kFrameClass, Wide(design.caption).c_str(), WS_EX_TOOLWINDOW, WS_OVERLAPPED,
+         CW_USEDEFAULT, 0, desktop.toPixelsX(design.width), desktop.toPixelsY(design.height),
+         nullptr, nullptr);
+  SetWindowLongPtrW(hwnd(), GWL_STYLE, WS_POPUP | WS_SYSMENU);
+  SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | kKeepZ);
+  timer_ = std::make_unique<Win32Timer>(hwnd(), kTimerId, design.timerInterval);
+}
+
+Win32FrameWindow::~Win32FrameWindow() { timer_.reset(); }
+
+RECT Win32FrameWindow::rect() const {
+  RECT r{};
+  GetWindowRect(hwnd(), &r);
+  return r;
+}
+
+Twips Win32FrameWindow::left() const { return desktop_.toTwipsX(rect().left); }
+Twips Win32FrameWindow::top() const { return desktop_.toTwipsY(rect().top); }
+Twips Win32FrameWindow::width() const {
+  const RECT r = rect();
+  return desktop_.toTwipsX(r.right - r.left);
+}
+Twips Win32FrameWindow::height() const {
+  const RECT r = rect();
+  return desktop_.toTwipsY(r.bottom - r.top);
+}
+
+void Win32FrameWindow::setLeft(Twips v) {
+  SetWindowPos(hwnd(), nullptr, desktop_.toPixelsX(v), rect().top, 0, 0, SWP_NOSIZE | kKeepZ);
+}
+void Win32FrameWindow::setTop(Twips v) {
+  SetWindowPos(hwnd(), nullptr, rect().left, desktop_.toPixelsY(v), 0, 0, SWP_NOSIZE | kKeepZ);
+}
+void Win32FrameWindow::setWidth(Twips v) {
+  const RECT r = rect();
+  SetWindowPos(hwnd(), nullptr, 0, 0, desktop_.toPixelsX(v), r.bottom - r.top, SWP_NOMOVE | kKeepZ);
+}
+void Win32FrameWindow::setHeight(Twips v) {
+  const RECT r = rect();
+  SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, desktop_.toPixelsY(v), SWP_NOMOVE | kKeepZ);
+}
+
+void Win32FrameWindow::setVisible(bool visible) {
+  if (visible == this->visible()) return;
+  // A frame never takes the focus from the window the user works in.
+  ShowWindow(hwnd(), visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void Win32FrameWindow::setPicture(Picture picture) {
+  picture_ = std::move(picture);
+  InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void Win32FrameWindow::setTopmost(bool topmost) {
+  SetWindowPos(hwnd(), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32FrameWindow::beginCaptionDrag() {
+  // After a move loop Wine still delivers a mouse move that was queued during it, marked with
+  // the left button held: only the button's real state tells whether a drag may start.
+  if (inCaptionDrag_) return;
+  const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  if (!(GetAsyncKeyState(button) & 0x8000)) return;
+  inCaptionDrag_ = true;
+  ReleaseCapture();
+  SendMessageW(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  inCaptionDrag_ = false;
+}
+
+void Win32FrameWindow::paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd(), &ps);
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  // The window colour where the picture does not reach, the picture from the top-left corner.
+  const int pw = picture_ ? picture_->widthPixels() : 0;
+  const int ph = picture_ ? picture_->heightPixels() : 0;
+  HBRUSH background = GetSysColorBrush(COLOR_WINDOW);
+  const RECT right{pw, 0, client.right, client.bottom};
+  const RECT below{0, ph, std::min<LONG>(pw, client.right), client.bottom};
+  if (right.left < right.right) FillRect(dc, &right, background);
+  if (below.top < below.bottom && below.left < below.right) FillRect(dc, &below, background);
+  DrawPicture(dc, picture_, 0, 0);
+  EndPaint(hwnd(), &ps);
+}
+
+void Win32FrameWindow::mouseDown(std::int16_t button, WPARAM keys, LPARAM lParam) {
+  // The frame holds the mouse while a button is down, as a caption drag expects.
+  SetCapture(hwnd());
+  if (onMouseDown) {
+    onMouseDown(button, ShiftOf(keys), static_cast<float>(GET_X_LPARAM(lParam)),
+                static_cast<float>(GET_Y_LPARAM(lParam)));
+  }
+}
+
+LRESULT Win32FrameWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // painted whole in WM_PAINT
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_LBUTTONDOWN:
+      mouseDown(kLeftButton, wParam, lParam);
+      return 0;
+    case WM_RBUTTONDOWN:
+      mouseDown(kRightButton, wParam, lParam);
+      return 0;
+    case WM_MBUTTONDOWN:
+      mouseDown(kMiddleButton, wParam, lParam);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      if (!(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ReleaseCapture();
+      return 0;
+    case WM_MOUSEMOVE:
+      if (onMouseMove) {
+        onMouseMove(ButtonsOf(wParam), ShiftOf(wParam), static_cast<float>(GET_X_LPARAM(lParam)),
+                    static_cast<float>(GET_Y_LPARAM(lParam)));
+      }
+      return 0;
+    case WM_TIMER:
+      if (wParam == timer_->id()) timer_->fire();
+      return 0;
+    case WM_CLOSE:
+      return 0;  // frames are taken down by the program only
+    default:
+      return NativeWindow::handle(message, wParam, lParam);
+  }
+}
+
+}  // namespace somorea::platform::win32

@@ -1,0 +1,69 @@
+// A photo frame on Win32: a borderless tool window that is never activated, with one timer.
+#pragma once
+
+#include "platform/win32/native_window.h"
+#include "platform/windows.h"
+
+namespace somorea::platform::win32 {
+
+class Win32Desktop;
+
+// A window timer: WM_TIMER to its window while enabled.
+class Win32Timer : public Timer {
+ public:
+  Win32Timer(HWND window, UINT_PTR id, int interval)
+      : window_(window), id_(id), interval_(interval) {}
+  ~Win32Timer() override { setEnabled(false); }
+  void setEnabled(bool enabled) override;
+  bool enabled() const override { return enabled_; }
+  void setInterval(int milliseconds) override;
+  int interval() const override { return interval_; }
+  UINT_PTR id() const { return id_; }
+  void fire() {
+    if (onTimer) onTimer();
+  }
+
+ private:
+  HWND window_;
+  UINT_PTR id_;
+  int interval_;
+  bool enabled_ = false;
+};
+
+class Win32FrameWindow : public FrameWindow, public NativeWindow {
+ public:
+  Win32FrameWindow(Win32Desktop& desktop, const FrameDesign& design);
+  ~Win32FrameWindow() override;
+
+  Twips left() const override;
+  Twips top() const override;
+  Twips width() const override;
+  Twips height() const override;
+  void setLeft(Twips v) override;
+  void setTop(Twips v) override;
+  void setWidth(Twips v) override;
+  void setHeight(Twips v) override;
+  bool visible() const override { return IsWindowVisible(hwnd()) != FALSE; }
+  void setVisible(bool visible) override;
+  WindowHandle hWnd() const override { return HandleValue(hwnd()); }
+  void setPicture(Picture picture) override;
+  Picture picture() const override { return picture_; }
+  void setTopmost(bool topmost) override;
+  void beginCaptionDrag() override;
+  Timer& timer() override { return *timer_; }
+
+ protected:
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  RECT rect() const;
+  void paint();
+  void mouseDown(std::int16_t button, WPARAM keys, LPARAM lParam);
+
+  Win32Desktop& desktop_;
+  Picture picture_;
+  std::unique_ptr<Win32Timer> timer_;
+  bool inCaptionDrag_ = false;
+};
+
+}  // namespace somorea::platform::win32

@@ -1,0 +1,53 @@
+// A decoded picture on Win32: a device-independent bitmap of the picture's own pixel size.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/win32_api.h"
+
+namespace somorea::platform::win32 {
+
+class Win32Picture : public PictureData {
+ public:
+  Win32Picture(HBITMAP bitmap, int width, int height)
+      : bitmap_(bitmap), width_(width), height_(height) {}
+  ~Win32Picture() override { DeleteObject(bitmap_); }
+  Win32Picture(const Win32Picture&) = delete;
+  Win32Picture& operator=(const Win32Picture&) = delete;
+
+  int widthPixels() const override { return width_; }
+  int heightPixels() const override { return height_; }
+  HBITMAP bitmap() const { return bitmap_; }
+
+ private:
+  HBITMAP bitmap_;
+  int width_;
+  int height_;
+};
+
+// The bitmap of a picture, or null for an empty one.
+inline HBITMAP BitmapOf(const Picture& picture) {
+  return picture ? static_cast<const Win32Picture&>(*picture).bitmap() : nullptr;
+}
+
+// The system's picture decoder (GDI+: BMP, JPEG, GIF and more), started once per process.
+class PictureDecoder {
+ public:
+  PictureDecoder();
+  ~PictureDecoder();
+  PictureDecoder(const PictureDecoder&) = delete;
+  PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+  // The first frame of the file, transparent parts on the given background. Throws
+  // PictureError.
+  Picture load(const std::wstring& path, COLORREF background) const;
+
+ private:
+  ULONG_PTR token_ = 0;
+};
+
+// Draws a picture at its natural size at (x, y), or stretched to the rectangle.
+void DrawPicture(HDC dc, const Picture& picture, int x, int y);
+void StretchPicture(HDC dc, const Picture& picture, const RECT& to);
+
+}  // namespace somorea::platform::win32

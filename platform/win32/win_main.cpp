@@ -1,0 +1,31 @@
+// The Windows entry point: the desktop, the program's Main, then the message loop until the
+// program ends.
+#include "platform/win32/win32_api.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "app/app.h"
+#include "platform/win32/text.h"
+#include "platform/win32/win32_desktop.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // The shell's "open" verb and the file dialog expect a single-threaded apartment.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  int code = 0;
+  try {
+    somorea::platform::win32::Win32Desktop desktop(instance);
+    somorea::App app(desktop);
+    app.Main();
+    code = desktop.run();
+  } catch (const std::exception& error) {
+    // A fault the program did not expect: say so rather than vanish.
+    MessageBoxW(nullptr, somorea::platform::win32::Wide(error.what()).c_str(), L"ソモレア",
+                MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+    code = 3;
+  }
+  CoUninitialize();
+  return code;
+}
