@@ -29,3 +29,20 @@ sanitize-build:
 
 clean:
 	rm -rf $(BUILD)
+
+# The Debian package (cpack's DEB generator); the .deb lands in $(BUILD)/.
+.PHONY: package package-deps
+package: package-deps build
+	cd $(BUILD) && cpack -G DEB
+
+package-deps:
+	scripts/install-deps package
+
+# The native Windows program, cross-compiled with mingw-w64 into build-windows/somorea.exe;
+# its tests run under Wine (tests/wine).
+.PHONY: windows
+windows:
+	scripts/install-deps windows
+	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DSOMOREA_WIN32=ON -DSOMOREA_WITH_QT=OFF -DSOMOREA_TESTS=OFF
+	cmake --build build-windows -j $(JOBS)
