@@ -1,0 +1,448 @@
+#!/usr/bin/env python3
+"""The benchmarks, side by side with the peer (feh) on one X desktop, printed as a Markdown table.
+
+Run through bench/run, which builds the program and the helpers first. Every figure is measured
+from outside the program: X events and screen pixels (bench/xprobe), /proc and wait4."""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
+
+SCREEN = (3200, 1700)  # room for five 1024 x 768 frames side by side, none over another
+TPP = 15  # twips per pixel at 96 dpi
+FRAME_COLOURS = ["e02020", "20c020", "2040e0", "e0c020", "c020c0"]
+CHOICE_COLOURS = ["20c0c0", "e08020"]
+SMALL_COLOUR = "808080"
+OUTSIDE = (3160, 400)  # right of every frame, above the taskbar
+PIXELS_BYTES = 2000 * 1500 * 4
+
+
+def frame_place(i):
+    """(left, top) in pixels of the i-th restored frame: three across, two down."""
+    return 16 + (i % 3) * 1040, 16 + (i // 3) * 800
+
+
+def run(argv, **kw):
+    return subprocess.run(argv, check=True, capture_output=True, text=True, **kw).stdout
+
+
+def keyvals(text):
+    out = {}
+    for line in text.splitlines():
+        key, _, value = line.partition("=")
+        out.setdefault(key, []).append(value)
+    return out
+
+
+# --- data -------------------------------------------------------------------------------------
+
+def make_photo(path, width, height, colour, seed):
+    """A photo-like picture (plasma, JPEG quality 90) with solid marker patches of one colour at
+    the top-left, the centre and the bottom-right, which tell when it is on screen."""
+    if os.path.exists(path):
+        return path
+    cx, cy, p = width // 2, height // 2, 64
+    run(["convert", "-size", f"{width}x{height}", "-seed", str(seed), "plasma:fractal",
+         "-blur", "0x1", "-fill", "#" + colour,
+         "-draw", f"rectangle 0,0 {p - 1},{p - 1}",
+         "-draw", f"rectangle {cx - p},{cy - p} {cx + p - 1},{cy + p - 1}",
+         "-draw", f"rectangle {width - p},{height - p} {width - 1},{height - 1}",
+         "-quality", "90", path])
+    return path
+
+
+def make_data(folder):
+    os.makedirs(folder, exist_ok=True)
+    frames = [make_photo(os.path.join(folder, f"frame{i + 1}.jpg"), 1024, 768, c, i + 1)
+              for i, c in enumerate(FRAME_COLOURS)]
+    # The two big photos carry a large centre patch, so the preview (scaled to 157 x 113
+    # pixels) shows the colour at its centre.
+    big = []
+    for i, c in enumerate(CHOICE_COLOURS):
+        path = os.path.join(folder, f"big{i + 1}.jpg")
+        if not os.path.exists(path):
+            run(["convert", "-size", "2000x1500", "-seed", str(20 + i), "plasma:fractal", "-blur",
+                 "0x1", "-fill", "#" + c, "-draw", "rectangle 0,0 63,63",
+                 "-draw", "rectangle 700,500 1299,999", "-draw", "rectangle 1936,1436 1999,1499",
+                 "-quality", "90", path])
+        big.append(path)
+    small = []
+    for i in range(2):
+        path = os.path.join(folder, f"small{i + 1}.jpg")
+        if not os.path.exists(path):
+            run(["convert", "-size", "160x120", "xc:#" + SMALL_COLOUR, "-quality", "90", path])
+        small.append(path)
+    return frames, big, small
+
+
+def photo_ini(frames):
+    lines = []
+    for i, path in enumerate(frames):
+        left, top = frame_place(i)
+        lines.append(f'1,"{path}",{top * TPP},{left * TPP},{(1024 + 2) * TPP},{(768 + 2) * TPP}')
+    return ("\r\n".join(lines) + "\r\n").encode()
+
+
+# --- statistics -------------------------------------------------------------------------------
+
+def percentile(values, q):
+    s = sorted(values)
+    if not s:
+        return float("nan")
+    k = (len(s) - 1) * q
+    lo, hi = int(k), min(int(k) + 1, len(s) - 1)
+    return s[lo] + (s[hi] - s[lo]) * (k - lo)
+
+
+class Figure:
+    def __init__(self, name, unit, ours, peer, peer_name, goal, meets, digits=1, note=""):
+        self.name, self.unit, self.ours, self.peer = name, unit, ours, peer
+        self.peer_name, self.goal, self.meets, self.digits, self.note = (
+            peer_name, goal, meets, digits, note)
+
+    def ratio(self):
+        if not self.ours or not self.peer:
+            return None
+        p = statistics.median(self.peer)
+        return statistics.median(self.ours) / p if p else None
+
+
+def fmt(values, digits):
+    if not values:
+        return "—", "—"
+    med = statistics.median(values)
+    return (f"{med:.{digits}f}",
+            f"{min(values):.{digits}f}–{max(values):.{digits}f} (IQR "
+            f"{percentile(values, 0.25):.{digits}f}–{percentile(values, 0.75):.{digits}f})")
+
+
+def table(figures):
+    rows = ["| figure | ソモレア median | spread (min–max, IQR) | n | peer | peer median | "
+            "peer spread | ratio | goal | met |",
+            "|---|---|---|---|---|---|---|---|---|---|"]
+    for f in figures:
+        m, s = fmt(f.ours, f.digits)
+        pm, ps = fmt(f.peer, f.digits)
+        r = f.ratio()
+        rows.append(f"| {f.name} ({f.unit}) | {m} | {s} | {len(f.ours)} | {f.peer_name} | {pm} | "
+                    f"{ps} | {'—' if r is None else f'{r:.2f}'} | {f.goal} | "
+                    f"{'yes' if f.meets else 'no'} |")
+    return "\n".join(rows)
+
+
+# --- the desktop and the programs -------------------------------------------------------------
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        os.environ["SOMOREA_BIN"] = args.somorea
+        import desktop as dt  # reads SOMOREA_BIN when imported
+        self.dt = dt
+        self.desk = dt.Desktop(width=SCREEN[0], height=SCREEN[1], dpi=96)
+        self.frames, self.big, self.small = make_data(args.data)
+        self.xprobe = os.path.join(args.tools, "xprobe")
+        self.log = []
+
+    def close(self):
+        self.desk.close()
+
+    def note(self, text):
+        self.log.append(text)
+        print(text, file=sys.stderr, flush=True)
+
+    def start_dir(self, ini=None):
+        d = tempfile.mkdtemp(prefix="bench-", dir=self.desk.home)
+        if ini is not None:
+            with open(os.path.join(d, "photo.ini"), "wb") as f:
+                f.write(ini)
+        return d
+
+    def probe_startup(self, colours, argv, cwd, settle_ms):
+        out = subprocess.run([self.xprobe, "startup", ",".join(colours), "30", str(settle_ms),
+                              "--", *argv], cwd=cwd, env=self.desk.env, capture_output=True,
+                             text=True, timeout=60)
+        kv = keyvals(out.stdout)
+        painted = float(kv["painted_ms"][0])
+        if painted < 0:
+            raise RuntimeError(f"{argv[0]}: never painted: {out.stdout} {out.stderr}")
+        return painted, int(kv["maxrss_kb"][0]), int(kv["rss_kb"][0])
+
+    def feh(self, files):
+        return ["feh", "--multiwindow", "--borderless", *files]
+
+    # --- start-up and peak RSS ---
+    def startup(self, runs):
+        ini = photo_ini(self.frames)
+        ours_t, ours_m, feh_t, feh_m = [], [], [], []
+        for i in range(runs * 2):
+            # Alternating, and each program first in half of the pairs.
+            ours = (i % 2 == 0) == ((i // 2) % 2 == 0)
+            if ours:
+                d = self.start_dir(ini)
+                t, m, _ = self.probe_startup(FRAME_COLOURS, [self.args.somorea], d,
+                                             self.args.settle)
+                ours_t.append(t)
+                ours_m.append(m / 1024)
+            else:
+                t, m, _ = self.probe_startup(FRAME_COLOURS, self.feh(self.frames),
+                                             self.start_dir(), self.args.settle)
+                feh_t.append(t)
+                feh_m.append(m / 1024)
+        self.note(f"start-up ms ours {ours_t}\nstart-up ms feh {feh_t}")
+        self.note(f"peak RSS MiB ours {ours_m}\npeak RSS MiB feh {feh_m}")
+        return ours_t, ours_m, feh_t, feh_m
+
+    # --- idle CPU and hide latency, on one program with five pinned frames ---
+    def wait_painted(self, wid, colour):
+        def shows():
+            x, y, w, h, mapped = self.desk.geometry(wid)
+            if not mapped:
+                return False
+            px = self.desk.pixel(x + w // 2, y + h // 2)
+            return all(abs(a - b) <= 40 for a, b in zip(px, bytes.fromhex(colour)))
+        self.dt.wait_for(shows, 20, 0.05, what="the frame painted")
+
+    def cpu_samples(self, pid, seconds, parts):
+        """CPU of a process over `seconds`, cut in `parts` intervals: percent of one core, from
+        utime + stime (/proc/pid/stat) and, finer, the scheduler's run time (schedstat)."""
+        tick = os.sysconf("SC_CLK_TCK")
+
+        def read():
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{pid}/schedstat") as f:
+                run_ns = int(f.read().split()[0])
+            with open(f"/proc/{pid}/status") as f:
+                switches = sum(int(l.split()[1]) for l in f if "ctxt_switches" in l)
+            return time.monotonic(), (int(fields[11]) + int(fields[12])) / tick, run_ns / 1e9, \
+                switches
+
+        ticks, sched, wakeups = [], [], []
+        last = read()
+        for _ in range(parts):
+            time.sleep(seconds / parts)
+            now = read()
+            dt = now[0] - last[0]
+            ticks.append(100 * (now[1] - last[1]) / dt)
+            sched.append(100 * (now[2] - last[2]) / dt)
+            wakeups.append((now[3] - last[3]) / dt)
+            last = now
+        return ticks, sched, wakeups
+
+    def pinned_program(self, env_extra=None):
+        d = self.start_dir(photo_ini(self.frames))
+        env = dict(self.desk.env, **(env_extra or {}))
+        proc = self.desk.spawn([self.args.somorea], cwd=d, env=env)
+        wids = []
+        for n in range(5):
+            wid = self.dt.wait_for(lambda: self.desk.search_name(f"^Form{n + 2}$", pid=proc.pid),
+                                   20, what=f"Form{n + 2}")[0]
+            self.wait_painted(wid, FRAME_COLOURS[n])
+            wids.append(wid)
+        for n, wid in enumerate(wids):
+            left, top = frame_place(n)
+            # The top-left corner pixel never hides a frame: the click stays on the frame.
+            self.desk.click(left + 200, top + 200, 3)
+            self.desk.move(*OUTSIDE)
+            self.dt.wait_for(lambda: "_NET_WM_STATE_ABOVE" in self.desk.net_wm_state(wid),
+                             5, what="the frame pinned")
+        self.desk.move(*OUTSIDE)
+        for wid in wids:
+            self.dt.wait_for(lambda: self.desk.mapped(wid), 5, what="the frame back")
+        return proc, wids
+
+    def idle_and_hide(self, seconds, trials):
+        proc, wids = self.pinned_program()
+        time.sleep(1)  # let the start settle before the pointer-still interval
+        parts = max(5, int(seconds))
+        ticks, sched, wakeups = self.cpu_samples(proc.pid, seconds, parts)
+        self.note(f"idle ours utime+stime % {ticks}\nidle ours schedstat % {sched}\n"
+                  f"idle ours wake-ups/s {wakeups}")
+        inside = ",".join(f"{frame_place(n)[0] + 512}:{frame_place(n)[1] + 384}"
+                          for n in range(5))
+        out = run([self.xprobe, "hide", ",".join(str(w) for w in wids), inside,
+                   f"{OUTSIDE[0]}:{OUTSIDE[1]}", str(trials)], env=self.desk.env, timeout=120)
+        kv = keyvals(out)
+        if "error" in kv:
+            raise RuntimeError(kv["error"])
+        hide = [float(v) for v in kv["hide_ms"]]
+        show = [float(v) for v in kv.get("show_ms", [])]
+        self.note(f"hide ms {hide}\nshow ms {show}")
+        proc.kill()
+        proc.wait()
+
+        # The peer with its five windows, left alone the same way.
+        feh = self.desk.spawn(self.feh(self.frames), cwd=self.start_dir())
+        self.dt.wait_for(lambda: len([w for w in self.desk.client_windows(feh.pid)
+                                      if self.desk.mapped(w)]) >= 5, 20, what="feh's windows")
+        self.desk.move(*OUTSIDE)
+        time.sleep(1)
+        feh_ticks, feh_sched, feh_wake = self.cpu_samples(feh.pid, seconds, parts)
+        self.note(f"idle feh utime+stime % {feh_ticks}\nidle feh schedstat % {feh_sched}\n"
+                  f"idle feh wake-ups/s {feh_wake}")
+        feh.kill()
+        feh.wait()
+        return ticks, sched, wakeups, feh_ticks, feh_sched, hide, show
+
+    # --- photo choice and memory per photo, through Form1 and its file dialog ---
+    def form1_program(self):
+        d = self.start_dir()
+        program = self.dt.Program(self.desk, None, d)
+        form = self.dt.SettingsWindow(program)
+        form.wait_shown()
+        return program, form
+
+    def choose(self, form, path, colour):
+        """Presses 写真を選択, types the path into the dialog; the Return that accepts it is
+        timed to the preview's centre showing the photo's colour."""
+        desk = self.desk
+        known = set(desk.client_windows(form.program.pid))
+        form.click("Command1")
+        dialog = desk.new_window(form.program.pid, known, what="the file dialog")
+        desk.type_text(path)
+        time.sleep(0.3)  # the dialog's completer settles before the key that accepts
+        x, y = form.centre("Image1")
+        out = run([self.xprobe, "keywatch", "Return", str(x), str(y), colour, "10"],
+                  env=desk.env, timeout=30)
+        self.dt.wait_for(lambda: not desk.mapped(dialog), what="the file dialog closed")
+        ms = float(keyvals(out)["painted_ms"][0])
+        if ms < 0:
+            raise RuntimeError("the preview never showed the photo")
+        return ms
+
+    def decode_baseline(self, path, repetitions):
+        out = run([os.path.join(self.args.tools, "decode"), path, "--benchmark_format=json",
+                   f"--benchmark_repetitions={repetitions}", "--benchmark_min_time=0.2"])
+        runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
+        return [b["real_time"] for b in runs]
+
+    def photo_choice(self, trials):
+        program, form = self.form1_program()
+        ms = []
+        for i in range(trials):
+            ms.append(self.choose(form, self.big[i % 2], CHOICE_COLOURS[i % 2]))
+        self.note(f"photo choice ms {ms}")
+        program.terminate()
+        decode = self.decode_baseline(self.big[0], max(trials, 10))
+        self.note(f"plain decode ms {decode}")
+        return ms, decode
+
+    def rss_kb(self, pid):
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise RuntimeError("no VmRSS")
+
+    def hang(self, form, path, colour):
+        """Chooses a photo and hangs it in slot 1 (写真を飾る); returns when the frame shows it
+        and the program has had a moment to settle."""
+        self.choose(form, path, colour)
+        form.click("Command2")
+        wid = self.dt.wait_for(lambda: form.program.windows("Form2"), what="Form2")[0]
+        self.wait_painted(wid, colour)
+        time.sleep(self.args.settle / 1000)
+        return self.rss_kb(form.program.pid)
+
+    def reopen(self, form):
+        # A second start in the same directory shows the running copy's settings window.
+        second = subprocess.run([self.args.somorea], cwd=form.program.dir, env=self.desk.env,
+                                timeout=10, capture_output=True)
+        assert second.returncode == 0
+        form.wait_shown()
+
+    def memory_per_photo(self, cycles):
+        program, form = self.form1_program()
+        # Every path (dialog, preview, frame) runs twice with small photos before the first
+        # reading, so that what grows after is the photo's.
+        self.hang(form, self.small[0], SMALL_COLOUR)
+        self.reopen(form)
+        before = self.hang(form, self.small[1], SMALL_COLOUR)
+        growth = []
+        for i in range(cycles):
+            self.reopen(form)
+            after = self.hang(form, self.big[i % 2], CHOICE_COLOURS[i % 2])
+            growth.append((after - before) * 1024 / 1e6)
+            self.reopen(form)
+            before = self.hang(form, self.small[i % 2], SMALL_COLOUR)
+        self.note(f"memory per photo MB ours {growth}")
+        program.terminate()
+
+        feh = []
+        for i in range(cycles):
+            _, _, small = self.probe_startup([SMALL_COLOUR], ["feh", "--borderless",
+                                             self.small[0]], self.start_dir(), self.args.settle)
+            _, _, big = self.probe_startup([CHOICE_COLOURS[0]], ["feh", "--borderless",
+                                           self.big[0]], self.start_dir(), self.args.settle)
+            feh.append((big - small) * 1024 / 1e6)
+        self.note(f"memory per photo MB feh {feh}")
+        return growth, feh
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--quick", action="store_true")
+    ap.add_argument("--somorea", required=True)
+    ap.add_argument("--tools", required=True)
+    ap.add_argument("--data", required=True)
+    ap.add_argument("--only", default="startup,idle,choice,memory")
+    args = ap.parse_args()
+    q = args.quick
+    args.settle = 300 if q else 500
+    only = set(args.only.split(","))
+    bench = Bench(args)
+    figures = []
+    try:
+        if "startup" in only:
+            ot, om, ft, fm = bench.startup(10 if q else 15)
+            r = statistics.median(ot) / statistics.median(ft)
+            figures.append(Figure("start-up, exec → 5 frames painted", "ms", ot, ft, "feh",
+                                  "ratio ≤ 1.0", r <= 1.0))
+            r = statistics.median(om) / statistics.median(fm)
+            figures.append(Figure("peak RSS, same runs", "MiB", om, fm, "feh", "ratio ≤ 1.5",
+                                  r <= 1.5))
+        if "idle" in only:
+            ticks, sched, wake, fticks, fsched, hide, show = bench.idle_and_hide(
+                5 if q else 20, 50)
+            figures.append(Figure("idle CPU, 5 pinned frames (utime+stime)", "% of a core",
+                                  ticks, fticks, "feh", "≤ 0.2 %",
+                                  statistics.median(ticks) <= 0.2, 3))
+            figures.append(Figure("idle CPU, same (schedstat run time)", "% of a core", sched,
+                                  fsched, "feh", "≤ 0.2 %", statistics.median(sched) <= 0.2, 3))
+            p95 = percentile(hide, 0.95)
+            figures.append(Figure(f"hide latency (p95 {p95:.1f} ms)", "ms", hide, None, "—",
+                                  "p95 ≤ 50 ms", p95 <= 50))
+            if show:
+                sp95 = percentile(show, 0.95)
+                figures.append(Figure(f"show latency, pointer out → mapped (p95 {sp95:.1f} ms)",
+                                      "ms", show, None, "—", "within 50 ms", sp95 <= 50))
+        if "choice" in only:
+            ms, decode = bench.photo_choice(5 if q else 10)
+            r = statistics.median(ms) / statistics.median(decode)
+            figures.append(Figure("photo choice 2000×1500, Return → preview painted", "ms", ms,
+                                  decode, "plain decode", "ratio ≤ 1.2", r <= 1.2))
+        if "memory" in only:
+            growth, feh = bench.memory_per_photo(2 if q else 3)
+            figures.append(Figure("memory per photo, 2000×1500 hung (RSS growth)", "MB",
+                                  growth, feh, "feh", "≤ 1.2 × 12 MB = 14.4 MB",
+                                  statistics.median(growth) <= 1.2 * PIXELS_BYTES / 1e6))
+    finally:
+        bench.close()
+    print(table(figures))
+    print()
+    print(f"Screen {SCREEN[0]}×{SCREEN[1]} at 96 dpi, Xvfb + icewm; "
+          f"{'quick' if q else 'full'} run; settle {args.settle} ms.")
+    return 0 if all(f.meets for f in figures) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,333 @@
+// xprobe: the X side of the benchmarks. It watches windows with X events and reads what is on
+// the screen from the root window, so that "painted" means the picture's colours really are on
+// screen, for our program and for the peer alike. Times are CLOCK_MONOTONIC milliseconds.
+//
+//   xprobe startup COLOURS TIMEOUT_S SETTLE_MS -- PROGRAM ARGS...
+//       Starts the program; prints painted_ms once every colour (RRGGBB, comma-separated) shows
+//       on three marker patches (top-left, centre, bottom-right) of some mapped top-level window,
+//       then after SETTLE_MS the peak RSS (VmHWM) and, after SIGTERM, wait4's ru_maxrss.
+//   xprobe hide WIDS INSIDE OUTSIDE TRIALS
+//       WIDS: window ids; INSIDE: x:y per window; OUTSIDE: x:y. For each trial the pointer
+//       waits outside until the window is mapped, then is moved inside (XTest, as a mouse
+//       would); prints hide_ms (move -> UnmapNotify) and show_ms (move out -> MapNotify).
+//   xprobe keywatch KEYSYM X Y COLOUR TIMEOUT_S
+//       Presses and releases a key (XTest) and prints ms until pixel (X, Y) shows COLOUR.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// libXtst ships without headers on a machine that lacks libxtst-dev; these are its declarations.
+extern "C" {
+int XTestFakeMotionEvent(Display*, int screen, int x, int y, unsigned long delay);
+int XTestFakeKeyEvent(Display*, unsigned int keycode, Bool is_press, unsigned long delay);
+}
+
+namespace {
+
+double NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb ParseColour(const std::string& hex) {
+  const unsigned long v = std::strtoul(hex.c_str(), nullptr, 16);
+  return {static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255),
+          static_cast<int>(v & 255)};
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::stringstream in(s);
+  for (std::string part; std::getline(in, part, sep);) out.push_back(part);
+  return out;
+}
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+class Screen {
+ public:
+  Screen() : d_(XOpenDisplay(nullptr)) {
+    if (!d_) {
+      std::fprintf(stderr, "xprobe: cannot open display\n");
+      std::exit(2);
+    }
+    XSetErrorHandler(IgnoreErrors);
+    root_ = DefaultRootWindow(d_);
+  }
+  ~Screen() { XCloseDisplay(d_); }
+  Display* d() { return d_; }
+  Window root() const { return root_; }
+
+  Rgb Pixel(int x, int y) {
+    XImage* image = XGetImage(d_, root_, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return {-1000, -1000, -1000};
+    const unsigned long p = XGetPixel(image, 0, 0);
+    const Rgb rgb{Channel(p, image->red_mask), Channel(p, image->green_mask),
+                  Channel(p, image->blue_mask)};
+    XDestroyImage(image);
+    return rgb;
+  }
+
+  // Waits up to ms for the X connection to become readable.
+  void WaitEvents(int ms) {
+    if (XPending(d_)) return;
+    pollfd fd{ConnectionNumber(d_), POLLIN, 0};
+    poll(&fd, 1, ms);
+  }
+
+ private:
+  static int Channel(unsigned long pixel, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long v = (pixel & mask) >> shift;
+    const unsigned long max = mask >> shift;
+    return static_cast<int>(v * 255 / max);
+  }
+  Display* d_;
+  Window root_;
+};
+
+struct Tracked {
+  bool mapped = false;
+  int width = 0;
+  int height = 0;
+};
+
+long StatusKb(pid_t pid, const char* key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + std::strlen(key), nullptr, 10);
+  }
+  return -1;
+}
+
+int Startup(int argc, char** argv) {
+  if (argc < 7 || std::strcmp(argv[5], "--") != 0) return 2;
+  std::vector<Rgb> colours;
+  for (const auto& c : Split(argv[2], ',')) colours.push_back(ParseColour(c));
+  const double timeoutMs = std::atof(argv[3]) * 1e3;
+  const int settleMs = std::atoi(argv[4]);
+  char** program = argv + 6;  // after "--"
+
+  Screen s;
+  XSelectInput(s.d(), s.root(), SubstructureNotifyMask);
+  XSync(s.d(), False);
+  std::map<Window, Tracked> windows;
+  std::set<std::size_t> seen;
+
+  const double t0 = NowMs();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    execvp(program[0], program);
+    _exit(127);
+  }
+  double paintedMs = -1;
+  int polls = 0;
+  while (NowMs() - t0 < timeoutMs) {
+    while (XPending(s.d())) {
+      XEvent e;
+      XNextEvent(s.d(), &e);
+      if (e.type == CreateNotify && e.xcreatewindow.parent == s.root()) {
+        const Window w = e.xcreatewindow.window;
+        XSelectInput(s.d(), w, StructureNotifyMask);
+        XWindowAttributes a{};
+        // The window may have been mapped before we listened to it.
+        if (XGetWindowAttributes(s.d(), w, &a)) {
+          windows[w] = {a.map_state == IsViewable, a.width, a.height};
+        }
+      } else if (e.type == MapNotify && windows.count(e.xmap.window)) {
+        windows[e.xmap.window].mapped = true;
+      } else if (e.type == UnmapNotify && windows.count(e.xunmap.window)) {
+        windows[e.xunmap.window].mapped = false;
+      } else if (e.type == ConfigureNotify && windows.count(e.xconfigure.window)) {
+        windows[e.xconfigure.window].width = e.xconfigure.width;
+        windows[e.xconfigure.window].height = e.xconfigure.height;
+      } else if (e.type == DestroyNotify) {
+        windows.erase(e.xdestroywindow.window);
+      }
+    }
+    ++polls;
+    for (auto& [w, t] : windows) {
+      if (!t.mapped || t.width < 96 || t.height < 96) continue;
+      int x = 0, y = 0;
+      Window child;
+      if (!XTranslateCoordinates(s.d(), w, s.root(), 0, 0, &x, &y, &child)) continue;
+      const Rgb centre = s.Pixel(x + t.width / 2, y + t.height / 2);
+      for (std::size_t i = 0; i < colours.size(); ++i) {
+        if (seen.count(i) || !Near(centre, colours[i], 40)) continue;
+        if (Near(s.Pixel(x + 16, y + 16), colours[i], 40) &&
+            Near(s.Pixel(x + t.width - 16, y + t.height - 16), colours[i], 40)) {
+          seen.insert(i);
+        }
+      }
+    }
+    if (seen.size() == colours.size()) {
+      paintedMs = NowMs() - t0;
+      break;
+    }
+    s.WaitEvents(1);
+  }
+  std::printf("pid=%d\npolls=%d\npainted_ms=%.3f\n", pid, polls, paintedMs);
+  usleep(static_cast<useconds_t>(settleMs) * 1000);
+  std::printf("hwm_kb=%ld\nrss_kb=%ld\n", StatusKb(pid, "VmHWM:"), StatusKb(pid, "VmRSS:"));
+  kill(pid, SIGTERM);
+  int status = 0;
+  rusage usage{};
+  const double killAt = NowMs();
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (NowMs() - killAt > 5000) kill(-pid, SIGKILL);
+    usleep(2000);
+  }
+  kill(-pid, SIGKILL);  // anything the program left in its group
+  std::printf("maxrss_kb=%ld\n", usage.ru_maxrss);
+  std::fflush(stdout);
+  return paintedMs < 0 ? 1 : 0;
+}
+
+bool WaitMapState(Screen& s, Window w, bool mapped, double timeoutMs, double* at) {
+  const double start = NowMs();
+  while (NowMs() - start < timeoutMs) {
+    while (XPending(s.d())) {
+      XEvent e;
+      XNextEvent(s.d(), &e);
+      if (e.type == MapNotify && e.xmap.window == w && mapped) {
+        *at = NowMs();
+        return true;
+      }
+      if (e.type == UnmapNotify && e.xunmap.window == w && !mapped) {
+        *at = NowMs();
+        return true;
+      }
+    }
+    s.WaitEvents(5);
+  }
+  return false;
+}
+
+bool IsMapped(Screen& s, Window w) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(s.d(), w, &a) && a.map_state == IsViewable;
+}
+
+void ParsePoint(const std::string& text, int* x, int* y) {
+  const auto parts = Split(text, ':');
+  *x = std::atoi(parts.at(0).c_str());
+  *y = std::atoi(parts.at(1).c_str());
+}
+
+int Hide(int argc, char** argv) {
+  if (argc < 6) return 2;
+  std::vector<Window> wins;
+  for (const auto& w : Split(argv[2], ',')) wins.push_back(std::strtoul(w.c_str(), nullptr, 0));
+  std::vector<std::pair<int, int>> inside;
+  for (const auto& p : Split(argv[3], ',')) {
+    int x, y;
+    ParsePoint(p, &x, &y);
+    inside.emplace_back(x, y);
+  }
+  int outX, outY;
+  ParsePoint(argv[4], &outX, &outY);
+  const int trials = std::atoi(argv[5]);
+
+  Screen s;
+  for (Window w : wins) XSelectInput(s.d(), w, StructureNotifyMask);
+  XSync(s.d(), False);
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> phase(0, 60);
+  for (int i = 0; i < trials; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i) % wins.size();
+    const Window w = wins[k];
+    const double outAt = NowMs();
+    XTestFakeMotionEvent(s.d(), -1, outX, outY, 0);
+    XFlush(s.d());
+    double at = 0;
+    if (IsMapped(s, w)) {
+      at = outAt;
+    } else if (!WaitMapState(s, w, true, 2000, &at)) {
+      std::printf("error=window %#lx did not come back\n", w);
+      return 1;
+    }
+    if (i > 0 && at > outAt) std::printf("show_ms=%.3f\n", at - outAt);
+    // Whatever was queued before the move belongs to the last trial.
+    XSync(s.d(), True);
+    // A random phase against the frames' timers, as a user's pointer would have.
+    usleep(static_cast<useconds_t>(phase(random)) * 1000);
+    const double t0 = NowMs();
+    XTestFakeMotionEvent(s.d(), -1, inside[k].first, inside[k].second, 0);
+    XFlush(s.d());
+    if (!WaitMapState(s, w, false, 2000, &at)) {
+      std::printf("error=window %#lx did not hide\n", w);
+      return 1;
+    }
+    std::printf("hide_ms=%.3f\n", at - t0);
+    std::fflush(stdout);
+  }
+  XTestFakeMotionEvent(s.d(), -1, outX, outY, 0);
+  XSync(s.d(), False);
+  return 0;
+}
+
+int KeyWatch(int argc, char** argv) {
+  if (argc < 7) return 2;
+  Screen s;
+  const KeySym sym = XStringToKeysym(argv[2]);
+  const unsigned int code = XKeysymToKeycode(s.d(), sym);
+  const int x = std::atoi(argv[3]);
+  const int y = std::atoi(argv[4]);
+  const Rgb colour = ParseColour(argv[5]);
+  const double timeoutMs = std::atof(argv[6]) * 1e3;
+  XSync(s.d(), False);
+  const double t0 = NowMs();
+  XTestFakeKeyEvent(s.d(), code, True, 0);
+  XTestFakeKeyEvent(s.d(), code, False, 0);
+  XFlush(s.d());
+  while (NowMs() - t0 < timeoutMs) {
+    if (Near(s.Pixel(x, y), colour, 40)) {
+      std::printf("painted_ms=%.3f\n", NowMs() - t0);
+      return 0;
+    }
+    usleep(500);
+  }
+  std::printf("painted_ms=-1\n");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const std::string mode = argv[1];
+  if (mode == "startup") return Startup(argc, argv);
+  if (mode == "hide") return Hide(argc, argv);
+  if (mode == "keywatch") return KeyWatch(argc, argv);
+  std::fprintf(stderr, "xprobe: unknown mode %s\n", argv[1]);
+  return 2;
+}
