@@ -1,16 +1,24 @@
 #include "platform/qt/qt_controls.h"
 
-#include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include "platform/qt/qt_picture.h"
 
 namespace somorea::platform::qt {
 
 QFont JapaneseFont(const FontDesign& design) {
+  // Stand-ins for the Windows Gothic faces, of the same kind: fixed-pitch for "ＭＳ ゴシック",
+  // proportional for "ＭＳ Ｐゴシック" and any other face.
+  static const QStringList kFixedPitch{"Noto Sans Mono CJK JP", "IPAGothic", "VL Gothic",
+                                       "TakaoGothic", "Noto Sans CJK JP"};
+  static const QStringList kProportional{"Noto Sans CJK JP", "Noto Sans JP", "IPAPGothic",
+                                         "VL PGothic",       "TakaoPGothic", "IPAGothic"};
+  const QString family = QString::fromStdString(design.family);
+  const bool fixedPitch = family == QStringLiteral("ＭＳ ゴシック") || family == "MS Gothic";
   QFont font;
-  font.setFamilies({QString::fromStdString(design.family), "Noto Sans CJK JP", "Noto Sans JP",
-                    "IPAGothic", "VL Gothic", "TakaoGothic"});
+  font.setFamilies(QStringList{family} + (fixedPitch ? kFixedPitch : kProportional));
+  font.setStyleHint(fixedPitch ? QFont::Monospace : QFont::SansSerif);
   font.setPointSizeF(design.points);
   font.setBold(design.bold);
   return font;
@@ -24,15 +32,31 @@ QtCommandButton::QtCommandButton(QWidget* parent, const QString& caption, bool e
   });
 }
 
+void ChooserEdit::keyPressEvent(QKeyEvent* event) {
+  const QScopedValueRollback<bool> guard(typing_, true);
+  QLineEdit::keyPressEvent(event);
+}
+
+void ChooserEdit::inputMethodEvent(QInputMethodEvent* event) {
+  const QScopedValueRollback<bool> guard(typing_, true);
+  QLineEdit::inputMethodEvent(event);
+}
+
+void ChooserEdit::focusOutEvent(QFocusEvent* event) {
+  const QScopedValueRollback<bool> guard(typing_, true);
+  QLineEdit::focusOutEvent(event);
+}
+
 QtComboBox::QtComboBox(QWidget* parent, const QString& text, const QStringList& items)
-    : combo_(new QComboBox(parent)) {
+    : combo_(new QComboBox(parent)), edit_(new ChooserEdit) {
   combo_->setEditable(true);
+  combo_->setLineEdit(edit_);
   combo_->setInsertPolicy(QComboBox::NoInsert);
   combo_->addItems(items);
   combo_->setEditText(text);
-  // A choice in the list, by mouse or by the arrow keys.
-  QObject::connect(combo_, &QComboBox::activated, [this](int) {
-    if (onClick) onClick();
+  // A choice in the list, by mouse or by the arrow keys; not a typed text.
+  QObject::connect(combo_, &QComboBox::activated, edit_, [this](int) {
+    if (!edit_->typing() && onClick) onClick();
   });
 }
 

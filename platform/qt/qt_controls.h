@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <memory>
@@ -27,6 +28,23 @@ class QtCommandButton : public CommandButton, public QObjectHolder {
   QPushButton* button_;
 };
 
+// The chooser's text field. Qt takes a typed text that matches an item as a choice of that item
+// on Return or when the field loses the focus; here a choice is made in the list only, so the
+// field tells while it is handling typing or losing the focus.
+class ChooserEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  bool typing() const { return typing_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  bool typing_ = false;
+};
+
 class QtComboBox : public ComboBox, public QObjectHolder {
  public:
   QtComboBox(QWidget* parent, const QString& text, const QStringList& items);
@@ -36,6 +54,7 @@ class QtComboBox : public ComboBox, public QObjectHolder {
 
  private:
   QComboBox* combo_;
+  ChooserEdit* edit_;
 };
 
 // A check box whose click turns a checked box unchecked and any other mark checked; the greyed

@@ -82,6 +82,10 @@ void QtFormWindow::setVisible(bool visible) {
   }
   if (!everShown_) {
     applyTabOrder();
+    // The first enabled control in the tab order has the focus when the window first comes up.
+    const auto first = std::find_if(tabOrder_.begin(), tabOrder_.end(),
+                                    [](const auto& entry) { return entry.second->isEnabled(); });
+    if (first != tabOrder_.end()) first->second->setFocus(Qt::OtherFocusReason);
     widget_.adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect area = screen->geometry();

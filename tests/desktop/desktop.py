@@ -119,6 +119,10 @@ class Desktop:
         return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"),
                 get("Height"), mapped)
 
+    def parent_of(self, wid):
+        out = self.x(["xwininfo", "-id", str(wid), "-tree"])
+        return int(re.search(r"Parent window id: (0x[0-9a-f]+)", out).group(1), 16)
+
     def mapped(self, wid):
         out = self.x(["xwininfo", "-id", str(wid)], check=False)
         return "IsViewable" in out
@@ -182,17 +186,155 @@ class Desktop:
     def click(self, x, y, button=1):
         self.xdotool("mousemove", x, y, "click", button)
 
+    def key(self, *keys):
+        """Keys by X keysym name ("Return", "Down", "Tab"), to the window that has the focus."""
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def type_text(self, text):
+        """Text typed on the keyboard into the window that has the focus."""
+        self.xdotool("type", "--clearmodifiers", "--delay", "5", text)
+
+    # --- windows of a process, and the focus ---
+    def client_windows(self, pid):
+        """The process's windows that the window manager manages (top-level, mapped or not)."""
+        out = self.x(["xprop", "-root", "_NET_CLIENT_LIST"], check=False)
+        return [w for w in (int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out))
+                if self.pid_of(w) == pid]
+
+    def active_window(self):
+        out = self.x(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check=False)
+        m = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return int(m.group(1), 16) if m else None
+
+    def window_name(self, wid):
+        out = self.x(["xprop", "-id", str(wid), "_NET_WM_NAME"], check=False)
+        m = re.search(r'= "(.*)"', out)
+        return m.group(1) if m else ""
+
+    def new_window(self, pid, known, timeout=10, what="a new window"):
+        """A mapped, focused top-level window of the process that is not among the known ones:
+        a dialog or message box the program opened."""
+        def appeared():
+            for wid in self.client_windows(pid):
+                if wid not in known and self.mapped(wid) and self.active_window() == wid:
+                    return wid
+            return None
+        return wait_for(appeared, timeout, what=what)
+
+    def new_popup(self, pid, known=(), timeout=10, what="a pop-up"):
+        def appeared():
+            fresh = [w for w in self.popups(pid) if w not in known]
+            return fresh[0] if fresh else None
+        return wait_for(appeared, timeout, what=what)
+
+    def grab_window(self, wid, name=None):
+        x, y, w, h, _ = self.geometry(wid)
+        return self.grab(x, y, w, h, name)
+
+    def grab(self, x, y, width, height, name=None):
+        """A rectangle of the screen as a Shot; saved under out/ as name.png if a name is given."""
+        out = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
+                              "+repage", "-depth", "8", "rgb:-"], env=self.env,
+                             capture_output=True, check=True).stdout
+        shot = Shot(x, y, width, height, out)
+        if name:
+            shot.save(name)
+        return shot
+
+    # --- drags, stacking, the window manager's close box, pop-up menus ---
+    def drag(self, x0, y0, x1, y1, steps=5, button=1, pause=0.05):
+        """Presses at (x0, y0), moves to (x1, y1) in steps and releases there, with the short
+        pauses that the window manager's move needs after the press and between moves."""
+        self.move(x0, y0)
+        self.xdotool("mousedown", button)
+        time.sleep(pause)
+        for i in range(1, steps + 1):
+            self.move(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            time.sleep(pause)
+        self.xdotool("mouseup", button)
+
+    def stacking(self):
+        """The managed windows from the bottom to the top, as the window manager stacks them."""
+        out = self.x(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
+        return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
+
+    def _tree_lines(self):
+        """(indent, id, name, absolute x, y, width, height) for every window of the tree."""
+        rows = []
+        for line in self.x(["xwininfo", "-root", "-tree"]).splitlines():
+            m = re.match(r'^(\s*)(0x[0-9a-f]+) (?:"(.*?)"|\(has no name\)).*?'
+                         r'(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$', line)
+            if m:
+                rows.append((len(m.group(1)), int(m.group(2), 16), m.group(3) or "",
+                             int(m.group(6)), int(m.group(7)), int(m.group(4)), int(m.group(5))))
+        return rows
+
+    def close_box(self, wid):
+        """The centre of the close button on the title bar that icewm gives the window."""
+        rows = self._tree_lines()
+        index = next(i for i, r in enumerate(rows) if r[1] == wid)
+        frame = next(i for i in range(index, -1, -1)
+                     if rows[i][2] == "Frame" and rows[i][0] < rows[index][0])
+        for r in rows[frame + 1:]:
+            if r[0] <= rows[frame][0]:
+                break
+            if r[2] == "Close":
+                return r[3] + r[5] // 2, r[4] + r[6] // 2
+        raise AssertionError(f"no close box on window {wid:#x}")
+
+    def popups(self, pid):
+        """The process's mapped pop-up windows (menus): override-redirect, so not managed."""
+        found = []
+        for wid in re.findall(r"^\s*(0x[0-9a-f]+)", self.x(["xwininfo", "-root", "-children"]),
+                              re.M):
+            info = self.x(["xwininfo", "-id", wid], check=False)
+            if ("IsViewable" in info and "Override Redirect State: yes" in info
+                    and self.pid_of(int(wid, 16)) == pid):
+                found.append(int(wid, 16))
+        return found
+
+    def menu_items(self, wid, groups):
+        """Centres of a pop-up menu's items, found by its separator lines: groups says how many
+        items stand between two separators from the top ([2, 1, 1]: two items, a line, one item,
+        a line, one item)."""
+        x, y, w, h, _ = self.geometry(wid)
+        rgb = subprocess.run(["import", "-window", "root", "-crop", f"1x{h}+{x + 8}+{y}",
+                              "+repage", "-depth", "8", "rgb:-"], env=self.env,
+                             capture_output=True, check=True).stdout
+        rows = [rgb[3 * i:3 * i + 3] for i in range(h)]
+        background = max(set(rows[1:-1]), key=rows.count)
+        # Bands between the border rows and the separator lines.
+        edges, inside = [0], False
+        for i in range(1, h - 1):
+            line = rows[i] != background
+            if line and not inside:
+                edges.append(i)
+            elif not line and inside:
+                edges.append(i - 1)
+            inside = line
+        edges.append(h - 1)
+        bands = list(zip(edges[0::2], edges[1::2]))
+        if len(bands) != len(groups):
+            raise AssertionError(f"menu {wid:#x}: {len(bands)} item groups, not {len(groups)}")
+        centres = []
+        for (top, bottom), count in zip(bands, groups):
+            step = (bottom - top) / count
+            centres += [(x + w // 2, y + round(top + step * (k + 0.5))) for k in range(count)]
+        return centres
+
 
 class Program:
     """The built program started in a directory of its own."""
 
-    def __init__(self, desktop, photo_ini=None, start_dir=None):
+    def __init__(self, desktop, photo_ini=None, start_dir=None, env=None):
+        """env: variables to set for the program on top of the desktop's own."""
         self.desktop = desktop
         self.dir = start_dir or tempfile.mkdtemp(prefix="somorea-run-", dir=desktop.home)
         if photo_ini is not None:
             with open(self.ini_path, "wb") as f:
                 f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode())
-        self.proc = desktop.spawn([os.path.abspath(BIN)], cwd=self.dir)
+        self.proc = desktop.spawn([os.path.abspath(BIN)], cwd=self.dir,
+                                  env=dict(desktop.env, **env) if env else None)
         self.pid = self.proc.pid
         # Ready once the settings window exists: Main is through.
         wait_for(lambda: self.windows(TITLE), 20, what="the settings window")
@@ -226,6 +368,152 @@ class Program:
         return self.proc.poll() is None
 
 
+class Shot:
+    """Pixels of a screen rectangle, addressed in root coordinates."""
+
+    def __init__(self, x, y, width, height, rgb):
+        self.x, self.y, self.width, self.height, self.rgb = x, y, width, height, rgb
+
+    def pixel(self, x, y):
+        i = 3 * ((y - self.y) * self.width + (x - self.x))
+        return tuple(self.rgb[i:i + 3])
+
+    def pixels(self, x, y, width, height):
+        """The rows of a rectangle inside the shot, each a list of (r, g, b)."""
+        return [[self.pixel(x + i, y + j) for i in range(width)] for j in range(height)]
+
+    def rect(self):
+        return self.x, self.y, self.width, self.height
+
+    def ink_box(self, rect, background):
+        """The bounding box (x, y, width, height) of the pixels inside rect that are not the
+        background colour, or None."""
+        x0, y0, w, h = rect
+        xs, ys = [], []
+        for j in range(h):
+            for i in range(w):
+                if self.pixel(x0 + i, y0 + j) != background:
+                    xs.append(x0 + i)
+                    ys.append(y0 + j)
+        if not xs:
+            return None
+        return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+    def dark_mask(self, rect, limit=384):
+        """Which pixels of rect are dark (r + g + b below the limit): text in the window-text
+        colour, as a tuple of rows of booleans."""
+        return tuple(tuple(sum(p) < limit for p in row) for row in self.pixels(*rect))
+
+    def ink_bands(self, rect, background):
+        """The runs of rows inside rect that hold anything but the background: the lines of a
+        list or menu, as (top, height) on the screen."""
+        x0, y0, w, h = rect
+        bands, start = [], None
+        for j in range(h + 1):
+            inked = j < h and any(self.pixel(x0 + i, y0 + j) != background for i in range(w))
+            if inked and start is None:
+                start = j
+            elif not inked and start is not None:
+                bands.append((y0 + start, j - start))
+                start = None
+        return bands
+
+    def save(self, name):
+        os.makedirs(OUT, exist_ok=True)
+        path = os.path.join(OUT, name + ".png")
+        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-",
+                        path], input=self.rgb, check=True)
+        return path
+
+
+def round_half_up(value):
+    """Twips to whole pixels as the program rounds them (halves away from zero)."""
+    return int(value + 0.5) if value >= 0 else -int(-value + 0.5)
+
+
+class SettingsWindow:
+    """The settings window of a running program: its controls' places, from the design's twips,
+    as rectangles on the screen, and the clicks that drive them."""
+
+    CLIENT = (2610, 3825)  # client area, twips
+    # left, top, width, height in twips, relative to the client area
+    CONTROLS = {
+        "Combo1": (1920, 240, 555, 300),
+        "Command3": (1440, 3360, 1035, 375),
+        "Command2": (120, 3360, 1035, 375),
+        "Check1": (120, 2880, 2355, 255),
+        "Command1": (120, 180, 1035, 375),
+        "Label2": (1500, 240, 315, 255),
+        "Image1": (120, 660, 2355, 1695),
+        "Label1": (120, 2460, 2355, 255),
+    }
+
+    def __init__(self, program):
+        self.program, self.desk = program, program.desktop
+        self.twips_per_pixel = 1440 / self.desk.dpi
+        self.wid = program.settings_window()
+
+    def px(self, twips):
+        return round_half_up(twips / self.twips_per_pixel)
+
+    def client_size(self):
+        return self.px(self.CLIENT[0]), self.px(self.CLIENT[1])
+
+    def client_origin(self):
+        """The client area's top-left on the screen: below the menu bar, which is at the top of
+        the window's own area."""
+        x, y, _, h, _ = self.desk.geometry(self.wid)
+        return x, y + h - self.client_size()[1]
+
+    def rect(self, name):
+        """(x, y, width, height) of a control on the screen."""
+        left, top, width, height = self.CONTROLS[name]
+        ox, oy = self.client_origin()
+        return ox + self.px(left), oy + self.px(top), self.px(width), self.px(height)
+
+    def centre(self, name):
+        x, y, w, h = self.rect(name)
+        return x + w // 2, y + h // 2
+
+    def click(self, name):
+        self.desk.click(*self.centre(name))
+
+    def shown(self):
+        return self.desk.mapped(self.wid)
+
+    def wait_shown(self, shown=True):
+        wait_for(lambda: self.shown() == shown, what="the settings window " +
+                 ("shown" if shown else "hidden"))
+
+    def grab(self, name=None):
+        x, y = self.client_origin()
+        w, h = self.client_size()
+        return self.desk.grab(x, y, w, h, name)
+
+    def select_slot(self, number, count=5):
+        """Picks a slot in the chooser's list with the mouse: the arrow opens the list, a click on
+        the item chooses it."""
+        x, y, w, h = self.rect("Combo1")
+        known = set(self.desk.popups(self.program.pid))
+        self.desk.click(x + w - 6, y + h // 2)
+        popup = self.desk.new_popup(self.program.pid, known, what="the chooser's list")
+        px, py, pw, ph, _ = self.desk.geometry(popup)
+        row = (ph - 2) / count  # the list's items fill it inside a one-pixel frame
+        self.desk.click(px + pw // 2, int(py + 1 + row * (number - 1) + row / 2))
+        wait_for(lambda: not self.desk.mapped(popup), what="the chooser's list closed")
+
+    def choose_file(self, path):
+        """Presses "写真を選択" and answers the file dialog by typing the path and Return; returns
+        when the dialog has gone."""
+        known = set(self.desk.client_windows(self.program.pid))
+        self.click("Command1")
+        dialog = self.desk.new_window(self.program.pid, known, what="the file dialog")
+        self.desk.type_text(path)
+        self.desk.key("Return")
+        wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog closed")
+        return dialog
+
+
 def make_picture(path, width, height, color="red"):
     """A picture file by ImageMagick: the format follows the name (.jpg, .bmp, .gif)."""
     subprocess.run(["convert", "-size", f"{width}x{height}", f"xc:{color}", path], check=True)
@@ -245,8 +533,8 @@ class DesktopTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.desk.close()
 
-    def start(self, photo_ini=None, start_dir=None):
-        program = Program(self.desk, photo_ini, start_dir)
+    def start(self, photo_ini=None, start_dir=None, env=None):
+        program = Program(self.desk, photo_ini, start_dir, env)
         self.addCleanup(lambda: program.proc.poll() is None and (program.proc.kill(), program.proc.wait()))
         return program
 
