@@ -3,7 +3,8 @@
 // here as shapes on a 32-unit grid, so they scale cleanly. `--check` compares that drawing at
 // 32 x 32 with the program's icon and fails when the two have drifted apart.
 //
-//   somorea_icons <output folder>   writes hicolor/<n>x<n>/apps/somorea.png and scalable/apps/somorea.svg
+//   somorea_icons <folder>   writes <folder>/hicolor/<n>x<n>/apps/somorea.png
+//                            and <folder>/hicolor/scalable/apps/somorea.svg
 //   somorea_icons --check
 #include <QDir>
 #include <QFile>
@@ -79,8 +80,7 @@ QString Svg() {
          "</svg>\n";
 }
 
-bool Write(const QString& root, const QString& folder, const QString& name,
-           const QImage& image) {
+bool Write(const QString& root, const QString& folder, const QString& name, const QImage& image) {
   const QString dir = root + "/hicolor/" + folder + "/apps";
   return QDir().mkpath(dir) && image.save(dir + "/" + name, "PNG");
 }
@@ -94,7 +94,8 @@ int WriteAll(const QString& root) {
   QFile svg(scalable + "/somorea.svg");
   ok = ok && QDir().mkpath(scalable) && svg.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
        svg.write(Svg().toUtf8()) > 0;
-  if (!ok) std::fprintf(stderr, "somorea_icons: cannot write the icons under %s\n", qPrintable(root));
+  if (!ok)
+    std::fprintf(stderr, "somorea_icons: cannot write the icons under %s\n", qPrintable(root));
   return ok ? 0 : 1;
 }
 
