@@ -1,0 +1,93 @@
+"""The installed program started the way the desktop menu starts it: the entry's command from a
+staged install, in a fresh home. It runs in its folder under the configuration directory and
+keeps photo.ini there."""
+
+import os
+import shlex
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from desktop import BIN, TITLE, DesktopTest, make_picture, wait_for
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging"))
+import staging  # noqa: E402
+
+BUILD = os.environ.get("SOMOREA_BUILD") or os.path.dirname(os.path.abspath(BIN))
+
+
+class MenuStart(DesktopTest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.prefix = staging.install(tempfile.mkdtemp(prefix="stage-", dir=cls.desk.home), BUILD)
+        entry = staging.desktop_entry(
+            os.path.join(cls.prefix, "share", "applications", "somorea.desktop"))
+        cls.command = shlex.split(entry["Exec"])
+        cls.wm_class = entry["StartupWMClass"]
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="home-", dir=self.desk.home)
+        self.config = os.path.join(self.home, "config dir")
+        self.folder = os.path.join(self.config, "somorea")
+        self.env = dict(self.desk.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
+                        PATH=os.path.join(self.prefix, "bin") + os.pathsep + os.environ["PATH"])
+
+    def menu_start(self):
+        """Runs the entry's command as a menu would, in the home folder; returns the process once
+        its settings window exists. The launcher execs the program, so the pid is the program's."""
+        proc = self.desk.spawn(self.command, cwd=self.home, env=self.env)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        wait_for(lambda: self.desk.search_name(f"^{TITLE}$", pid=proc.pid), 20,
+                 what="the settings window of the launched program")
+        return proc
+
+    def settings_window(self, proc):
+        return self.desk.search_name(f"^{TITLE}$", pid=proc.pid)[0]
+
+    def ini(self):
+        with open(os.path.join(self.folder, "photo.ini"), "rb") as f:
+            return f.read()
+
+    def test_first_start_makes_the_folder_shows_the_settings_window_and_saves_there(self):
+        proc = self.menu_start()
+        win = self.settings_window(proc)
+        wait_for(lambda: self.desk.mapped(win), what="the settings window shown")
+        self.assertEqual(os.path.realpath(f"/proc/{proc.pid}/cwd"), os.path.realpath(self.folder))
+        # Docks and task bars match the window to the menu entry (and its icon) by class.
+        self.assertIn(f'"{self.wm_class}"', self.desk.x(["xprop", "-id", str(win), "WM_CLASS"]))
+        with open(os.path.join(self.folder, "help.txt"), "rb") as f, \
+                open(os.path.join(self.prefix, "share", "somorea", "help.txt"), "rb") as shipped:
+            self.assertEqual(f.read(), shipped.read())
+        os.kill(proc.pid, signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        records = self.ini().split(b"\r\n")
+        self.assertEqual(len(records), 6)  # five records, each ended by CR LF
+        self.assertEqual(records[5], b"")
+        self.assertFalse(os.path.exists(os.path.join(self.home, "photo.ini")))
+
+    def test_the_next_menu_start_restores_and_a_second_one_shows_the_settings_window(self):
+        os.makedirs(self.folder)
+        cat = make_picture(os.path.join(self.home, "cat.jpg"), 200, 150, "red")
+        with open(os.path.join(self.folder, "photo.ini"), "wb") as f:
+            f.write(f'1,"{cat}",600,1440,3030,2280\r\n'.encode())
+        proc = self.menu_start()
+        frame = wait_for(lambda: self.desk.search_name("^Form2$", pid=proc.pid), what="Form2")[0]
+        wait_for(lambda: self.desk.mapped(frame), what="the restored frame")
+        self.assertEqual(self.desk.geometry(frame)[:4], (96, 40, 200, 150))
+        win = self.settings_window(proc)
+        self.assertFalse(self.desk.mapped(win))
+        # Without a tray, the menu again: the running copy shows its settings window.
+        again = subprocess.run(self.command, cwd=self.home, env=self.env, timeout=20,
+                               capture_output=True)
+        self.assertEqual(again.returncode, 0)
+        wait_for(lambda: self.desk.mapped(win), what="the running copy's settings window")
+        os.kill(proc.pid, signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        self.assertTrue(self.ini().startswith(f'1,"{cat}",600,1440,'.encode()))
+
+
+if __name__ == "__main__":
+    unittest.main()
