@@ -104,16 +104,24 @@ def percentile(values, q):
 
 
 class Figure:
-    def __init__(self, name, unit, ours, peer, peer_name, goal, meets, digits=1, note=""):
+    def __init__(self, name, unit, ours, peer, peer_name, goal, meets, digits=1, note="",
+                 value=None, peer_value=None):
         self.name, self.unit, self.ours, self.peer = name, unit, ours, peer
+        self.value, self.peer_value = value, peer_value
         self.peer_name, self.goal, self.meets, self.digits, self.note = (
             peer_name, goal, meets, digits, note)
 
+    def ours_value(self):
+        return self.value if self.value is not None else statistics.median(self.ours)
+
+    def peer_value_(self):
+        if self.peer_value is not None:
+            return self.peer_value
+        return statistics.median(self.peer) if self.peer else None
+
     def ratio(self):
-        if not self.ours or not self.peer:
-            return None
-        p = statistics.median(self.peer)
-        return statistics.median(self.ours) / p if p else None
+        p = self.peer_value_()
+        return self.ours_value() / p if p else None
 
 
 def fmt(values, digits):
@@ -132,6 +140,10 @@ def table(figures):
     for f in figures:
         m, s = fmt(f.ours, f.digits)
         pm, ps = fmt(f.peer, f.digits)
+        if f.value is not None:
+            m = f"{f.value:.{f.digits}f}"
+        if f.peer_value is not None:
+            pm = f"{f.peer_value:.{f.digits}f}"
         r = f.ratio()
         rows.append(f"| {f.name} ({f.unit}) | {m} | {s} | {len(f.ours)} | {f.peer_name} | {pm} | "
                     f"{ps} | {'—' if r is None else f'{r:.2f}'} | {f.goal} | "
@@ -217,17 +229,19 @@ class Bench:
         tick = os.sysconf("SC_CLK_TCK")
 
         def read():
-            with open(f"/proc/{pid}/stat") as f:
+            with open(f"/proc/{pid}/stat") as f:  # the whole process, every thread
                 fields = f.read().rsplit(")", 1)[1].split()
-            with open(f"/proc/{pid}/schedstat") as f:
-                run_ns = int(f.read().split()[0])
-            with open(f"/proc/{pid}/status") as f:
-                switches = sum(int(l.split()[1]) for l in f if "ctxt_switches" in l)
+            run_ns, switches = 0, 0
+            for task in os.listdir(f"/proc/{pid}/task"):  # schedstat is per thread
+                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                    run_ns += int(f.read().split()[0])
+                with open(f"/proc/{pid}/task/{task}/status") as f:
+                    switches += sum(int(l.split()[1]) for l in f if "ctxt_switches" in l)
             return time.monotonic(), (int(fields[11]) + int(fields[12])) / tick, run_ns / 1e9, \
                 switches
 
         ticks, sched, wakeups = [], [], []
-        last = read()
+        first = last = read()
         for _ in range(parts):
             time.sleep(seconds / parts)
             now = read()
@@ -236,7 +250,10 @@ class Bench:
             sched.append(100 * (now[2] - last[2]) / dt)
             wakeups.append((now[3] - last[3]) / dt)
             last = now
-        return ticks, sched, wakeups
+        # utime + stime count whole clock ticks: only the total over the whole time is fine
+        # enough to compare with 0.2 %.
+        total = 100 * (last[1] - first[1]) / (last[0] - first[0])
+        return total, sched, wakeups
 
     def pinned_program(self, env_extra=None):
         d = self.start_dir(photo_ini(self.frames))
@@ -265,7 +282,7 @@ class Bench:
         time.sleep(1)  # let the start settle before the pointer-still interval
         parts = max(5, int(seconds))
         ticks, sched, wakeups = self.cpu_samples(proc.pid, seconds, parts)
-        self.note(f"idle ours utime+stime % {ticks}\nidle ours schedstat % {sched}\n"
+        self.note(f"idle ours utime+stime % (total) {ticks}\nidle ours schedstat % {sched}\n"
                   f"idle ours wake-ups/s {wakeups}")
         inside = ",".join(f"{frame_place(n)[0] + 512}:{frame_place(n)[1] + 384}"
                           for n in range(5))
@@ -287,7 +304,7 @@ class Bench:
         self.desk.move(*OUTSIDE)
         time.sleep(1)
         feh_ticks, feh_sched, feh_wake = self.cpu_samples(feh.pid, seconds, parts)
-        self.note(f"idle feh utime+stime % {feh_ticks}\nidle feh schedstat % {feh_sched}\n"
+        self.note(f"idle feh utime+stime % (total) {feh_ticks}\nidle feh schedstat % {feh_sched}\n"
                   f"idle feh wake-ups/s {feh_wake}")
         feh.kill()
         feh.wait()
@@ -413,10 +430,11 @@ def main():
         if "idle" in only:
             ticks, sched, wake, fticks, fsched, hide, show = bench.idle_and_hide(
                 5 if q else 20, 50)
-            figures.append(Figure("idle CPU, 5 pinned frames (utime+stime)", "% of a core",
-                                  ticks, fticks, "feh", "≤ 0.2 %",
-                                  statistics.median(ticks) <= 0.2, 3))
-            figures.append(Figure("idle CPU, same (schedstat run time)", "% of a core", sched,
+            figures.append(Figure(f"idle CPU, 5 pinned frames, utime+stime over "
+                                  f"{5 if q else 20} s (spread: schedstat per interval)", "% of a core",
+                                  sched, fsched, "feh", "≤ 0.2 %", ticks <= 0.2, 3,
+                                  value=ticks, peer_value=fticks))
+            figures.append(Figure("idle CPU, same run, schedstat run time of all threads", "% of a core", sched,
                                   fsched, "feh", "≤ 0.2 %", statistics.median(sched) <= 0.2, 3))
             p95 = percentile(hide, 0.95)
             figures.append(Figure(f"hide latency (p95 {p95:.1f} ms)", "ms", hide, None, "—",

@@ -262,23 +262,29 @@ int Hide(int argc, char** argv) {
   XSync(s.d(), False);
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> phase(0, 60);
+  Window hidden = None;  // the window the last trial hid
   for (int i = 0; i < trials; ++i) {
     const std::size_t k = static_cast<std::size_t>(i) % wins.size();
     const Window w = wins[k];
+    // A random phase against the frames' timers, as a user's pointer would have.
+    usleep(static_cast<useconds_t>(phase(random)) * 1000);
     const double outAt = NowMs();
     XTestFakeMotionEvent(s.d(), -1, outX, outY, 0);
     XFlush(s.d());
     double at = 0;
-    if (IsMapped(s, w)) {
-      at = outAt;
-    } else if (!WaitMapState(s, w, true, 2000, &at)) {
-      std::printf("error=window %#lx did not come back\n", w);
+    if (hidden != None) {
+      if (!WaitMapState(s, hidden, true, 2000, &at)) {
+        std::printf("error=window %#lx did not come back\n", hidden);
+        return 1;
+      }
+      std::printf("show_ms=%.3f\n", at - outAt);
+    }
+    if (!IsMapped(s, w)) {
+      std::printf("error=window %#lx is not shown\n", w);
       return 1;
     }
-    if (i > 0 && at > outAt) std::printf("show_ms=%.3f\n", at - outAt);
     // Whatever was queued before the move belongs to the last trial.
     XSync(s.d(), True);
-    // A random phase against the frames' timers, as a user's pointer would have.
     usleep(static_cast<useconds_t>(phase(random)) * 1000);
     const double t0 = NowMs();
     XTestFakeMotionEvent(s.d(), -1, inside[k].first, inside[k].second, 0);
@@ -288,6 +294,7 @@ int Hide(int argc, char** argv) {
       return 1;
     }
     std::printf("hide_ms=%.3f\n", at - t0);
+    hidden = w;
     std::fflush(stdout);
   }
   XTestFakeMotionEvent(s.d(), -1, outX, outY, 0);
