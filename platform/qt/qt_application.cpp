@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "platform/qt/end_signals.h"
+#include "platform/qt/program_icon.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
 
@@ -36,6 +37,8 @@ QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Im
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName("somorea");
   QApplication::setFont(JapaneseFont({"ＭＳ Ｐゴシック", 9, false}));
+  // Message boxes and the file dialog carry the program's icon too.
+  QApplication::setWindowIcon(ProgramIcon());
   impl_->desktop = std::make_unique<QtDesktop>();
   QtDesktop* desktop = impl_->desktop.get();
   WatchEndSignals([desktop] { desktop->requestEnd(); });

@@ -259,6 +259,9 @@ class SettingsWindowAt96Dpi(SettingsWindowTest):
         self.desk.key("Return")
         message = self.desk.new_window(p.pid, known | {dialog}, what="the message box")
         self.desk.screenshot("not-a-picture-message")
+        self.assertEqual(self.desk.window_name(message), "ソモレア")
+        icon = self.desk.x(["xprop", "-id", str(message), "_NET_WM_ICON"])
+        self.assertIn("Icon (32 x 32)", icon, "the program's icon")
         self.desk.key("Return")
         wait_for(lambda: not self.desk.mapped(message), what="the message box closed")
         wait_for(lambda: self.desk.active_window() == s.wid, what="back in the settings window")
@@ -341,6 +344,8 @@ class SettingsWindowAt120Dpi(SettingsWindowTest):
         self.assertEqual(s.client_size(), (218, 319))
         x, y, w, h, _ = self.desk.geometry(s.wid)
         self.assertEqual(w, 218)
+        self.assertLessEqual(abs((x + w / 2) - self.desk.width / 2), 12)
+        self.assertLessEqual(abs((y + h / 2) - self.desk.height / 2), 30)
         shot = s.grab("settings-window-120dpi")
         for name in ("Command1", "Combo1", "Image1", "Label1", "Command2", "Command3"):
             self.assertBordered(s, shot, name)
