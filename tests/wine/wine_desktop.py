@@ -1,0 +1,308 @@
+"""The Windows program under Wine on the real X desktop of tests/desktop (Xvfb + icewm).
+
+Each test class gets one desktop and one fresh Wine prefix (about 15 s to create); each test
+starts and ends its own program. Wine runs in a Japanese locale (code page 932, the ANSI code
+page of the program's home), compiled by the tests into their own directory."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+import desktop as harness  # noqa: E402
+from desktop import TITLE, make_picture, wait_for  # noqa: E402,F401
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXE = os.environ.get("SOMOREA_EXE") or os.path.join(HERE, "..", "..", "build-windows",
+                                                    "somorea.exe")
+OUT = os.path.join(HERE, "out")
+LOCALE = "ja_JP.UTF-8"
+FONT = "Noto Sans CJK JP"
+# The faces the program asks for, and those of Wine's own Japanese dialogs and menus.
+JAPANESE_FACES = ["ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝", "MS Gothic",
+                  "MS PGothic", "MS UI Gothic", "MS Mincho", "MS PMincho"]
+
+
+def missing():
+    """Why the Wine tests cannot run here, or None."""
+    if not os.path.isfile(EXE):
+        return f"somorea.exe was not built ({os.path.abspath(EXE)}): run `make windows`"
+    for tool in ("wine", "wineboot", "wineserver", "Xvfb", "icewm", "xdotool", "xwininfo",
+                 "xprop", "import", "convert", "localedef"):
+        if not shutil.which(tool):
+            return f"{tool} is not installed: run `scripts/install-deps windows`"
+    if not os.path.isdir("/usr/share/i18n/locales"):
+        return "the locale sources are missing: install the locales package"
+    return None
+
+
+def windows_path(path):
+    """A Linux path as Wine's drive Z: shows it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def _reg_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+class WineDesktop(harness.Desktop):
+    """The X desktop with a Wine prefix in its home, Japanese locale and fonts, and the screen's
+    DPI in the prefix (Wine takes it from its registry, not from the X server)."""
+
+    def __init__(self, dpi=96):
+        super().__init__(dpi=96)
+        self.wine_dpi = dpi
+        try:
+            self._prepare()
+        except BaseException:
+            self.close()
+            raise
+
+    def _prepare(self):
+        locales = os.path.join(self.home, "locale")
+        os.makedirs(locales)
+        subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8",
+                        os.path.join(locales, LOCALE)], check=False, capture_output=True)
+        if not os.path.isdir(os.path.join(locales, LOCALE)):
+            raise RuntimeError("could not compile the Japanese locale")
+        self.prefix = os.path.join(self.home, "prefix")
+        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEARCH="win64",
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+                        LOCPATH=locales, LANG=LOCALE, LC_ALL=LOCALE)
+        # One server for the whole class: the shell (with its tray) stays up between programs.
+        os.makedirs(self.prefix)
+        self.wine(["wineserver", "-p"])
+        self.wine(["wineboot", "-i"], timeout=180)
+        self.opened = os.path.join(self.prefix, "drive_c", "opened.txt")
+        self.reg_import(self._registry())
+
+    def _registry(self):
+        lines = ["[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]"]
+        lines += [f"{_reg_string(face)}={_reg_string(FONT)}" for face in JAPANESE_FACES]
+        # "open" on a .txt file: a stand-in that copies the file where the tests look.
+        command = f'C:\\windows\\system32\\cmd.exe /c copy /y "%1" "{windows_path(self.opened)}"'
+        lines += ["", "[HKEY_CLASSES_ROOT\\.txt]", '@="txtfile"',
+                  "", "[HKEY_CLASSES_ROOT\\txtfile\\shell\\open\\command]",
+                  f"@={_reg_string(command)}"]
+        dpi = f"dword:{self.wine_dpi:08x}"
+        lines += ["", "[HKEY_CURRENT_USER\\Control Panel\\Desktop]", f'"LogPixels"={dpi}',
+                  "", "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Hardware Profiles\\"
+                  "Current\\Software\\Fonts]", f'"LogPixels"={dpi}']
+        return "\n".join(lines)
+
+    def wine(self, argv, timeout=60, check=True):
+        """A Wine tool in the prefix. Its output goes nowhere: the server that it may start
+        would hold a pipe open for as long as it lives."""
+        subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=timeout, check=check)
+
+    def reg_import(self, body):
+        path = os.path.join(self.home, "settings.reg")
+        with open(path, "w", encoding="utf-16") as f:
+            f.write("Windows Registry Editor Version 5.00\n\n" + body + "\n")
+        self.wine(["wine", "reg", "import", path])
+
+    def close(self):
+        if getattr(self, "prefix", None):
+            self.wine(["wineserver", "-k"], check=False)
+        super().close()
+
+    # --- windows of Wine's own ---
+    def tree(self):
+        """(id, name, class, x, y, width, height) of every window below the root; name is None
+        for a window without one."""
+        rows = []
+        pattern = (r'^\s*(0x[0-9a-f]+) (?:"(.*?)"|\(has no name\)): \((?:"(.*?)" ".*?")?\)\s+'
+                   r'(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)')
+        for line in self.x(["xwininfo", "-root", "-tree"], check=False).splitlines():
+            m = re.match(pattern, line)
+            if m:
+                rows.append((int(m.group(1), 16), m.group(2), m.group(3), int(m.group(6)),
+                             int(m.group(7)), int(m.group(4)), int(m.group(5))))
+        return rows
+
+    def wine_tray_icons(self):
+        """The tray icons that icewm embedded for Wine's shell (which draws every Wine icon)."""
+        lines = [line for line in self.x(["xwininfo", "-root", "-tree"], check=False).splitlines()
+                 if re.match(r"\s*0x", line)]
+        icons = []
+        for line, child in zip(lines, lines[1:]):
+            if '"YXTrayEmbedder"' in line and '("explorer.exe"' in child:
+                icons.append(int(re.match(r"\s*(0x[0-9a-f]+)", child).group(1), 16))
+        return icons
+
+    def popups(self, pid):
+        """The process's mapped windows without a name: its pop-up menus and lists."""
+        return [row for row in self.tree() if row[1] is None and row[5] > 8 and row[6] > 8
+                and self.pid_of(row[0]) == pid and self.mapped(row[0])]
+
+    def column(self, x, y, height):
+        """The colours of one screen column, top to bottom."""
+        out = self.x(["import", "-window", "root", "-crop", f"1x{height}+{x}+{y}", "-depth", "8",
+                      "txt:-"])
+        return [line.split()[2] for line in out.splitlines()[1:]]
+
+    def menu_sections(self, menu):
+        """The runs of rows between a pop-up menu's border and its separators, as (top, bottom)
+        screen rows: the separators and borders are the rows that differ from the menu's face."""
+        wid, _, _, x, y, w, h = menu
+        colours = self.column(x + 6, y, h)
+        face = max(set(colours), key=colours.count)
+        sections, start = [], None
+        for i, colour in enumerate(colours):
+            if colour == face and start is None:
+                start = i
+            elif colour != face and start is not None:
+                sections.append((y + start, y + i - 1))
+                start = None
+        return sections
+
+
+class WineProgram:
+    """somorea.exe started by Wine in a start directory of its own."""
+
+    def __init__(self, desktop, photo_ini=None, start_dir=None):
+        self.desktop = desktop
+        self.dir = start_dir or tempfile.mkdtemp(prefix="somorea-run-", dir=desktop.home)
+        if photo_ini is not None:
+            with open(self.ini_path, "wb") as f:
+                f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode("cp932"))
+        self.proc = desktop.spawn(["wine", os.path.abspath(EXE)], cwd=self.dir)
+        self.pid = self.proc.pid
+        # Ready once the settings window exists: Main is through.
+        wait_for(lambda: self.windows(TITLE), 40, what="the settings window")
+
+    @property
+    def ini_path(self):
+        return os.path.join(self.dir, "photo.ini")
+
+    def ini(self):
+        with open(self.ini_path, "rb") as f:
+            return f.read()
+
+    def records(self):
+        """photo.ini's records, each a list of its six fields as text (code page 932)."""
+        return [line.split(",") for line in self.ini().decode("cp932").split("\r\n") if line]
+
+    def windows(self, title):
+        return self.desktop.search_name("^" + re.escape(title) + "$", pid=self.pid)
+
+    def window(self, title, timeout=10):
+        return wait_for(lambda: self.windows(title), timeout, what=title)[0]
+
+    def mapped_window(self, title, timeout=10):
+        wid = self.window(title, timeout)
+        wait_for(lambda: self.desktop.mapped(wid), timeout, what=title + " shown")
+        return wid
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def wait_exit(self, timeout=20):
+        return self.proc.wait(timeout)
+
+    def kill(self):
+        if self.running():
+            self.proc.kill()
+            self.proc.wait()
+
+    # --- the settings window ---
+    def client_origin(self):
+        """The screen pixel of Form1's client area's top-left corner (below its menu bar)."""
+        wid = self.settings_window()
+        x, y, w, h, _ = self.desktop.geometry(wid)
+        return x, y + h - self.desktop.client_height
+
+    def settings_window(self):
+        return self.window(TITLE)
+
+    def click_control(self, left, top, width, height):
+        """Clicks the middle of a control placed in twips."""
+        tx = 1440 / self.desktop.wine_dpi
+        x0, y0 = self.client_origin()
+        self.desktop.click(x0 + round((left + width / 2) / tx), y0 + round((top + height / 2) / tx))
+
+    def close_settings_window(self):
+        """The close box, as the window manager's close key gives it (icewm focuses no new Wine
+        window by itself)."""
+        wid = self.settings_window()
+        self.desktop.xdotool("windowfocus", wid)
+        time.sleep(0.2)
+        self.desktop.xdotool("key", "--window", wid, "alt+F4")
+
+    def close_via_tray(self):
+        """終了 from the tray menu."""
+        self.choose(self.open_tray_menu(), 2)
+
+    # --- the tray icon and its menu ---
+    def tray_icon_centre(self):
+        icon = wait_for(lambda: self.desktop.wine_tray_icons(), 20, what="the tray icon")[0]
+        x, y, w, h, _ = self.desktop.geometry(icon)
+        return x + w // 2, y + h // 2
+
+    def open_tray_menu(self, button=1):
+        known = [row[0] for row in self.desktop.popups(self.pid)]
+        x, y = self.tray_icon_centre()
+        self.desktop.click(x, y, button)
+        return wait_for(lambda: [r for r in self.desktop.popups(self.pid) if r[0] not in known],
+                        10, what="the tray menu")[0]
+
+    def choose(self, menu, section, index=0, count=1):
+        """Clicks item `index` of the `count` items in a section of a pop-up menu. Wine's menus
+        here take no keys: items are clicked where they stand."""
+        top, bottom = self.desktop.menu_sections(menu)[section]
+        row = top + (bottom - top + 1) * (2 * index + 1) // (2 * count)
+        x = menu[3] + menu[5] // 2
+        # Off the icon first, so that its tooltip does not cover the menu.
+        self.desktop.move(x, menu[4] + 2)
+        time.sleep(0.1)
+        self.desktop.move(x, row)
+        time.sleep(0.1)
+        self.desktop.xdotool("click", 1)
+
+
+class WineTest(unittest.TestCase):
+    """One Wine desktop for each test class; each test starts and ends its own program."""
+
+    dpi = 96
+
+    @classmethod
+    def setUpClass(cls):
+        reason = missing()
+        if reason:
+            raise unittest.SkipTest(reason)
+        cls.desk = WineDesktop(dpi=cls.dpi)
+        cls.desk.client_height = round(3825 * cls.dpi / 1440)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desk.close()
+
+    def start(self, photo_ini=None, start_dir=None):
+        program = WineProgram(self.desk, photo_ini, start_dir)
+        self.addCleanup(self._end, program)
+        return program
+
+    def _end(self, program):
+        if program.running():
+            self.desk.screenshot("wine-" + self.id().split(".")[-1])
+        program.kill()
+        # A killed program's icon lingers in the shell until it notices: wait it out, so that
+        # the next test finds its own icon.
+        try:
+            wait_for(lambda: not self.desk.wine_tray_icons(), 10, what="the old tray icon gone")
+        except AssertionError:
+            pass
+
+    def picture(self, name, width, height, color="red"):
+        folder = tempfile.mkdtemp(prefix="pics-", dir=self.desk.home)
+        return make_picture(os.path.join(folder, name), width, height, color)
+
+    def assertColour(self, rgb, expected, tolerance=12):
+        self.assertTrue(all(abs(a - b) <= tolerance for a, b in zip(rgb, expected)),
+                        f"{rgb} is not {expected}")
