@@ -120,12 +120,20 @@ class Launcher(unittest.TestCase):
         if config is not None:
             env["XDG_CONFIG_HOME"] = config
         shell = shutil.which("dash") or "/bin/sh"
+        cwd = self.elsewhere
         argv = {"absolute": [launcher],
                 "by PATH": ["somorea-launch"],
-                "relative, by sh": [shell, os.path.relpath(launcher, self.elsewhere)]}[how]
+                "relative, by sh": [shell, os.path.relpath(launcher, cwd)],
+                "from its prefix, by sh": [shell, "bin/somorea-launch"]}[how]
         if how == "by PATH":
             env["PATH"] = os.path.dirname(launcher) + ":" + env["PATH"]
-        r = subprocess.run(argv + ["two words", "--x"], cwd=self.elsewhere, env=env,
+        if how == "from its prefix, by sh":
+            # A CDPATH with a bin/ of its own must not lead the launcher astray.
+            cwd = os.path.dirname(os.path.dirname(launcher))
+            decoy = os.path.join(self.home, "decoy")
+            os.makedirs(os.path.join(decoy, "bin"), exist_ok=True)
+            env["CDPATH"] = decoy
+        r = subprocess.run(argv + ["two words", "--x"], cwd=cwd, env=env,
                            capture_output=True, text=True, timeout=20)
         recorded = None
         if os.path.exists(self.out):
@@ -142,6 +150,7 @@ class Launcher(unittest.TestCase):
             ("by PATH", lambda: None, default),
             ("relative, by sh", lambda: "", default),
             ("absolute", lambda: "relative/conf", default),
+            ("from its prefix, by sh", lambda: None, default),
         ]
         for how, config, expected in cases:
             with self.subTest(how=how, config=config()):
