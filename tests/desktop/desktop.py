@@ -451,6 +451,7 @@ class SettingsWindow:
     def __init__(self, program):
         self.program, self.desk = program, program.desktop
         self.twips_per_pixel = 1440 / self.desk.dpi
+        self.background = None  # the client area's colour, once seen painted
         self.wid = program.settings_window()
 
     def px(self, twips):
@@ -482,8 +483,30 @@ class SettingsWindow:
         return self.desk.mapped(self.wid)
 
     def wait_shown(self, shown=True):
+        """Until the window is mapped (and drawn) or unmapped."""
         wait_for(lambda: self.shown() == shown, what="the settings window " +
                  ("shown" if shown else "hidden"))
+        if shown:
+            self.wait_painted()
+
+    def wait_painted(self):
+        """Until the window has drawn itself where it was uncovered: X leaves an uncovered area
+        as it was until the program paints it. The client area's left margin, where no control
+        stands, is then all in the window's own light colour."""
+        ox, oy = self.client_origin()
+        _, h = self.client_size()
+
+        def painted():
+            shot = self.desk.grab(ox + 2, oy, 1, h)
+            colours = {shot.pixel(ox + 2, oy + j) for j in range(h)}
+            if len(colours) != 1:
+                return False
+            colour = colours.pop()
+            if self.background is None and sum(colour) > 600:
+                self.background = colour
+            return colour == self.background
+
+        wait_for(painted, what="the settings window painted")
 
     def grab(self, name=None):
         x, y = self.client_origin()
@@ -511,6 +534,7 @@ class SettingsWindow:
         self.desk.type_text(path)
         self.desk.key("Return")
         wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog closed")
+        self.wait_painted()
         return dialog
 
 

@@ -50,11 +50,9 @@ class SettingsWindowTest(DesktopTest):
     def open_window(self, photo_ini=None):
         p = self.start(photo_ini)
         s = SettingsWindow(p)
-        s.wait_shown()
         # Away from every control, so that no button is drawn hovered.
         self.desk.move(self.desk.width - 1, 0)
-        wait_for(lambda: self.dark_pixels(s.grab(), s.rect("Command1")) > 20,
-                 what="the settings window painted")
+        s.wait_shown()
         return p, s
 
     def background(self, s, shot):
@@ -203,6 +201,7 @@ class SettingsWindowAt96Dpi(SettingsWindowTest):
         dialog = self.desk.new_window(p.pid, known, what="the file dialog")
         self.desk.key("Escape")
         wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog cancelled")
+        s.wait_painted()
         wait_for(lambda: self.desk.active_window() == s.wid, what="the settings window active")
         # Each Tab redraws just the control that loses the focus and the one that takes it.
         order = ["Command1", "Check1", "Command2", "Command3", "Combo1", "Command1"]
@@ -264,6 +263,7 @@ class SettingsWindowAt96Dpi(SettingsWindowTest):
         self.assertIn("Icon (32 x 32)", icon, "the program's icon")
         self.desk.key("Return")
         wait_for(lambda: not self.desk.mapped(message), what="the message box closed")
+        s.wait_painted()
         wait_for(lambda: self.desk.active_window() == s.wid, what="back in the settings window")
         after = s.grab()
         self.assertShowsRedBlue(s, after)
@@ -302,6 +302,7 @@ class SettingsWindowAt96Dpi(SettingsWindowTest):
         self.desk.grab(x, y, w, h, "dialog-all-files")
         self.desk.key("Escape")
         wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog cancelled")
+        s.wait_painted()
         # Cancelled: nothing changed.
         shot = s.grab()
         self.assertEqual(self.dark_pixels(shot, s.rect("Command2")), 0)
@@ -326,6 +327,7 @@ class SettingsWindowAt96Dpi(SettingsWindowTest):
         dialog = self.desk.new_window(p.pid, known, what="the file dialog")
         self.desk.key("Escape")
         wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog cancelled")
+        s.wait_painted()
         self.assertEqual(s.grab().pixel(*centre), blank)
         # Chosen in the list with the arrow keys, from item "1" two down: slot 3's picture shows.
         self.desk.click(cx + 4, cy + ch // 2)
