@@ -31,10 +31,12 @@ add_custom_command(OUTPUT ${SOMOREA_ICON_FILES}
 find_program(SOMOREA_GZIP gzip REQUIRED)
 set(SOMOREA_MAN_FILES)
 foreach(page somorea somorea-launch)
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page}.1.gz)
+  set(page_file ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page}.1)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${page}.1.in ${page_file} @ONLY)
+  set(out ${page_file}.gz)
   add_custom_command(OUTPUT ${out}
-    COMMAND ${SOMOREA_GZIP} -9nc ${CMAKE_CURRENT_LIST_DIR}/${page}.1 > ${out}
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${page}.1
+    COMMAND ${SOMOREA_GZIP} -9nc ${page_file} > ${out}
+    DEPENDS ${page_file}
     VERBATIM)
   list(APPEND SOMOREA_MAN_FILES ${out})
 endforeach()
