@@ -64,7 +64,9 @@ install(FILES ${SOMOREA_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME somorea)
 
-# The Debian package: cpack -G DEB in the build directory (make package).
+# The Debian package: cpack -G DEB in the build directory (make package). Values reach
+# CPack's configuration as written.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME somorea)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
