@@ -84,8 +84,9 @@ class HangTest(DesktopTest):
         place2 = self.desk.geometry(form2)[:2]
         self.desk.screenshot(f"hung-gif-{self.dpi}dpi")
 
-        # Slot 2: the JPEG, after the settings window came back through the tray.
+        # Slot 2: the JPEG, after the settings window came back through the tray, as it was left.
         self.open_settings(p, s)
+        self.assertEqual(self.preview_centre(s), RED)
         s.select_slot(2)
         s.choose_file(jpeg)
         wait_for(lambda: all(abs(a - b) <= 12 for a, b in zip(self.preview_centre(s), GREEN)),
