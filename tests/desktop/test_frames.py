@@ -7,7 +7,8 @@ from desktop import DesktopTest, wait_for
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
-# Form2 at Left 1500, Top 3000, 4500 x 3000 twips: pixels 100 to 399 across, 200 to 399 down.
+# Form2 at pixels 100 to 399 across, 200 to 399 down (at 15 twips per pixel Left 1500, Top 3000,
+# 4500 x 3000 twips).
 FRAME = (100, 200, 300, 200)
 # A short deadline for the hover test, which runs every 50 ms.
 HOVER = 2.0
@@ -38,8 +39,9 @@ class FrameInteraction(DesktopTest):
         the program has dealt with every earlier input."""
         photo = self.picture("photo.jpg", 300, 200, "red")
         marker = self.picture("marker.gif", 100, 80, "blue")
-        p = self.start(f'1,"{photo}",3000,1500,4530,3030\r\n'
-                       f'1,"{marker}",9000,12000,1530,1230\r\n')
+        t = 1440 // self.dpi  # twips per pixel
+        p = self.start(f'1,"{photo}",{200 * t},{100 * t},{302 * t},{202 * t}\r\n'
+                       f'1,"{marker}",{600 * t},{800 * t},{102 * t},{82 * t}\r\n')
         frame, mark = p.window("Form2"), p.window("Form3")
         for wid in (frame, mark):
             wait_for(lambda: self.desk.mapped(wid), what="a restored frame mapped")
@@ -159,6 +161,11 @@ class FrameInteraction(DesktopTest):
                 self.assertEqual(self.desk.geometry(frame), (*FRAME, True))
                 self.assertNotIn(ABOVE, self.desk.net_wm_state(frame))
         self.assertEqual(p.windows("Form2"), [frame])
+
+
+class FrameInteractionAt120Dpi(FrameInteraction):
+    """12 twips per pixel: the same pixels in other twips."""
+    dpi = 120
 
 
 if __name__ == "__main__":

@@ -58,12 +58,19 @@ class Shutdown(DesktopTest):
         settings = self.open_settings_from_tray(p)
         self.desk.click(*self.desk.close_box(settings))
 
+    def end_with_the_menu_open(self, p):
+        """A log-out while the operations menu waits for a choice."""
+        self.desk.click(*self.desk.tray_icon_centre(p.pid))
+        wait_for(lambda: self.desk.popups(p.pid), what="the operations menu")
+        os.kill(p.pid, signal.SIGTERM)
+
     def test_every_way_of_ending_saves_the_dragged_frame_and_the_next_start_restores_it(self):
         endings = [
             ("SIGTERM", lambda p: os.kill(p.pid, signal.SIGTERM)),
             ("SIGINT", lambda p: os.kill(p.pid, signal.SIGINT)),
             ("SIGHUP", lambda p: os.kill(p.pid, signal.SIGHUP)),
             ("close box", self.close_with_close_box),
+            ("SIGTERM with the tray menu open", self.end_with_the_menu_open),
         ]
         for i, (name, end) in enumerate(endings):
             with self.subTest(ending=name):
