@@ -8,6 +8,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
@@ -43,6 +46,19 @@ QString QtFilter(const std::string& filter) {
     entries << parts[i] + " (" + patterns.join(' ') + ")";
   }
   return entries.join(";;");
+}
+
+// The program speaks Japanese whatever the locale, so Qt's own texts in its dialogs (Open,
+// Cancel, file types) follow. Loaded on the first dialog: start-up does not need them.
+void UseJapaneseQtTexts() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  }
 }
 
 }  // namespace
@@ -180,6 +196,7 @@ void QtDesktop::deliverTrayMessage(WindowHandle hWnd, int mouseMessage) {
 }
 
 std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) {
+  UseJapaneseQtTexts();
   const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
                                                     QString(), QtFilter(filter));
   if (file.isEmpty()) return std::nullopt;
@@ -187,6 +204,7 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
 }
 
 void QtDesktop::messageBox(const std::string& text, int style, const std::string& title) {
+  UseJapaneseQtTexts();
   QMessageBox box((style & 16) ? QMessageBox::Critical : QMessageBox::NoIcon,
                   QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
