@@ -151,6 +151,17 @@ class FrameInteraction(DesktopTest):
                 self.assertEqual(self.desk.geometry(frame), (x + dx, y + dy, w, h, True))
                 self.assertNotIn(ABOVE, self.desk.net_wm_state(frame))
 
+    def test_a_pinned_frame_dragged_along_its_top_row_stays_shown(self):
+        p, frame = self.start_frames()
+        self.pin(frame)
+        # The pointer keeps to the frame's top row, which the hover test leaves shown.
+        self.desk.drag(200, FRAME[1], 290, FRAME[1])
+        wait_for(lambda: self.desk.geometry(frame)[:2] == (FRAME[0] + 90, FRAME[1]),
+                 what="the pinned frame moved")
+        self.settle()
+        self.assertTrue(self.desk.mapped(frame))
+        self.assertIn(ABOVE, self.desk.net_wm_state(frame))
+
     def test_a_click_without_movement_and_a_middle_press_change_nothing(self):
         p, frame = self.start_frames()
         for button in (1, 2):
