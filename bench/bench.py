@@ -147,7 +147,7 @@ def table(figures):
         r = f.ratio()
         rows.append(f"| {f.name} ({f.unit}) | {m} | {s} | {len(f.ours)} | {f.peer_name} | {pm} | "
                     f"{ps} | {'—' if r is None else f'{r:.2f}'} | {f.goal} | "
-                    f"{'yes' if f.meets else 'no'} |")
+                    f"{'—' if f.meets is None else 'yes' if f.meets else 'no'} |")
     return "\n".join(rows)
 
 
@@ -163,6 +163,8 @@ class Bench:
         self.frames, self.big, self.small = make_data(args.data)
         self.xprobe = os.path.join(args.tools, "xprobe")
         self.log = []
+        self.closed = []  # Return -> file dialog unmapped, ms
+        self.file_times = []  # Return -> photo opened, -> photo closed, -> preview painted
 
     def close(self):
         self.desk.close()
@@ -328,12 +330,20 @@ class Bench:
         desk.type_text(path)
         time.sleep(0.3)  # the dialog's completer settles before the key that accepts
         x, y = form.centre("Image1")
-        out = run([self.xprobe, "keywatch", "Return", str(x), str(y), colour, "10"],
+        out = run([self.xprobe, "keywatch", "Return", str(x), str(y), colour, "10", str(dialog),
+                   path],
                   env=desk.env, timeout=30)
         self.dt.wait_for(lambda: not desk.mapped(dialog), what="the file dialog closed")
-        ms = float(keyvals(out)["painted_ms"][0])
+        kv = keyvals(out)
+        ms = float(kv["painted_ms"][0])
         if ms < 0:
             raise RuntimeError("the preview never showed the photo")
+        if "closed_ms" in kv:
+            self.closed.append(float(kv["closed_ms"][0]))
+        if "file_opened_ms" in kv and "file_closed_ms" in kv:
+            # The first open is the format probe; the last close ends the decode.
+            self.file_times.append((float(kv["file_opened_ms"][0]),
+                                    float(kv["file_closed_ms"][-1]), ms))
         return ms
 
     def decode_baseline(self, path, repetitions):
@@ -348,10 +358,14 @@ class Bench:
         for i in range(trials):
             ms.append(self.choose(form, self.big[i % 2], CHOICE_COLOURS[i % 2]))
         self.note(f"photo choice ms {ms}")
+        self.note(f"of which Return -> dialog unmapped ms {self.closed}")
+        self.note("Return -> photo opened / closed (decoded) / preview painted, ms: " +
+                  "; ".join(f"{o:.1f} / {c:.1f} / {p:.1f}" for o, c, p in self.file_times))
+        closed = self.closed[:]
         program.terminate()
         decode = self.decode_baseline(self.big[0], max(trials, 10))
         self.note(f"plain decode ms {decode}")
-        return ms, decode
+        return ms, decode, closed
 
     def rss_kb(self, pid):
         with open(f"/proc/{pid}/status") as f:
@@ -445,10 +459,18 @@ def main():
                 figures.append(Figure(f"show latency, pointer out → mapped (p95 {sp95:.1f} ms)",
                                       "ms", show, None, "—", "within 50 ms", sp95 <= 50))
         if "choice" in only:
-            ms, decode = bench.photo_choice(5 if q else 10)
+            ms, decode, closed = bench.photo_choice(5 if q else 10)
             r = statistics.median(ms) / statistics.median(decode)
             figures.append(Figure("photo choice 2000×1500, Return → preview painted", "ms", ms,
                                   decode, "plain decode", "ratio ≤ 1.2", r <= 1.2))
+            ft = bench.file_times
+            parts = [("of which: Return → photo file opened (the dialog's own end)",
+                      [o for o, _, _ in ft]),
+                     ("of which: photo opened → closed (the decode)", [c - o for o, c, _ in ft]),
+                     ("of which: photo closed → preview painted", [p - c for _, c, p in ft])]
+            for name, values in parts:
+                if values:
+                    figures.append(Figure(name, "ms", values, None, "—", "—", None))
         if "memory" in only:
             growth, feh = bench.memory_per_photo(2 if q else 3)
             figures.append(Figure("memory per photo, 2000×1500 hung (RSS growth)", "MB",
@@ -460,7 +482,7 @@ def main():
     print()
     print(f"Screen {SCREEN[0]}×{SCREEN[1]} at 96 dpi, Xvfb + icewm; "
           f"{'quick' if q else 'full'} run; settle {args.settle} ms.")
-    return 1 if args.strict and not all(f.meets for f in figures) else 0
+    return 1 if args.strict and any(f.meets is False for f in figures) else 0
 
 
 if __name__ == "__main__":

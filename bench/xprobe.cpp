@@ -10,12 +10,16 @@
 //       WIDS: window ids; INSIDE: x:y per window; OUTSIDE: x:y. For each trial the pointer
 //       waits outside until the window is mapped, then is moved inside (XTest, as a mouse
 //       would); prints hide_ms (move -> UnmapNotify) and show_ms (move out -> MapNotify).
-//   xprobe keywatch KEYSYM X Y COLOUR TIMEOUT_S
-//       Presses and releases a key (XTest) and prints ms until pixel (X, Y) shows COLOUR.
+//   xprobe keywatch KEYSYM X Y COLOUR TIMEOUT_S [WID [FILE]]
+//       Presses and releases a key (XTest) and prints ms until pixel (X, Y) shows COLOUR, until
+//       window WID (the dialog the key closes) is unmapped, and (inotify) until FILE is opened
+//       and closed.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -305,6 +309,12 @@ int Hide(int argc, char** argv) {
 int KeyWatch(int argc, char** argv) {
   if (argc < 7) return 2;
   Screen s;
+  // An optional window (the dialog the key closes): its unmap is timed as well.
+  const Window closing = argc > 7 ? std::strtoul(argv[7], nullptr, 0) : None;
+  if (closing != None) XSelectInput(s.d(), closing, StructureNotifyMask);
+  // An optional file (the photo): when the program opens it and closes it again, decoded.
+  const int watch = inotify_init1(IN_NONBLOCK);
+  if (argc > 8) inotify_add_watch(watch, argv[8], IN_OPEN | IN_CLOSE_NOWRITE);
   const KeySym sym = XStringToKeysym(argv[2]);
   const unsigned int code = XKeysymToKeycode(s.d(), sym);
   const int x = std::atoi(argv[3]);
@@ -316,7 +326,25 @@ int KeyWatch(int argc, char** argv) {
   XTestFakeKeyEvent(s.d(), code, True, 0);
   XTestFakeKeyEvent(s.d(), code, False, 0);
   XFlush(s.d());
+  bool closed = false;
   while (NowMs() - t0 < timeoutMs) {
+    while (!closed && XPending(s.d())) {
+      XEvent e;
+      XNextEvent(s.d(), &e);
+      if (e.type == UnmapNotify && e.xunmap.window == closing) {
+        std::printf("closed_ms=%.3f\n", NowMs() - t0);
+        closed = true;
+      }
+    }
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+      for (char* p = buffer; p < buffer + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        if (e->mask & IN_OPEN) std::printf("file_opened_ms=%.3f\n", NowMs() - t0);
+        if (e->mask & IN_CLOSE_NOWRITE) std::printf("file_closed_ms=%.3f\n", NowMs() - t0);
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
     if (Near(s.Pixel(x, y), colour, 40)) {
       std::printf("painted_ms=%.3f\n", NowMs() - t0);
       return 0;
