@@ -112,6 +112,12 @@ class WineDesktop(harness.Desktop):
             self.wine(["wineserver", "-k"], check=False)
         super().close()
 
+    def screenshot(self, name):
+        os.makedirs(OUT, exist_ok=True)
+        path = os.path.join(OUT, name + ".png")
+        self.x(["import", "-window", "root", path])
+        return path
+
     # --- windows of Wine's own ---
     def tree(self):
         """(id, name, class, x, y, width, height) of every window below the root; name is None
@@ -174,8 +180,9 @@ class WineProgram:
                 f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode("cp932"))
         self.proc = desktop.spawn(["wine", os.path.abspath(EXE)], cwd=self.dir)
         self.pid = self.proc.pid
-        # Ready once the settings window exists: Main is through.
-        wait_for(lambda: self.windows(TITLE), 40, what="the settings window")
+        # Ready once the settings window exists: Main is through. Message boxes carry the same
+        # title, so the window is remembered.
+        self.form1 = wait_for(lambda: self.windows(TITLE), 40, what="the settings window")[0]
 
     @property
     def ini_path(self):
@@ -219,7 +226,7 @@ class WineProgram:
         return x, y + h - self.desktop.client_height
 
     def settings_window(self):
-        return self.window(TITLE)
+        return self.form1
 
     def click_control(self, left, top, width, height):
         """Clicks the middle of a control placed in twips."""
