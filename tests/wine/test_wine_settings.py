@@ -67,6 +67,23 @@ class SettingsWindow(WineTest):
         p.wait_exit()
         self.assertEqual(p.records()[0][:2], ["0", '""'])
 
+    def test_the_slot_chooser_and_a_greyed_mark_that_a_click_checks(self):
+        # Slot 2 carries a mark that only a hand-edited file has: the box shows it greyed.
+        p = self.start('0,"",0,0,0,0\r\n2,"",0,0,0,0\r\n')
+        p.mapped_window(TITLE)
+        known = [row[0] for row in self.desk.popups(p.pid)]
+        p.click_control(1920 + 555 - 150, 240, 150, 300)  # the chooser's drop-down button
+        items = wait_for(lambda: [r for r in self.desk.popups(p.pid) if r[0] not in known],
+                         10, what="the chooser's list")[0]
+        _, _, _, x, y, w, h = items
+        self.desk.click(x + w // 2, y + h * 3 // 10)  # "2", the second of five
+        wait_for(lambda: not self.desk.mapped(items[0]), what="the list closed")
+        p.click_control(*CHECK1)
+        time.sleep(0.2)
+        p.close_settings_window()
+        p.wait_exit()
+        self.assertEqual([r[0] for r in p.records()], ["0", "1", "0", "0", "0"])
+
     def open_help_menu(self, p):
         x, y, _, _, _ = self.desk.geometry(p.settings_window())
         known = [row[0] for row in self.desk.popups(p.pid)]
