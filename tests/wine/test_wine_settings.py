@@ -41,7 +41,7 @@ class SettingsWindow(WineTest):
         frame = p.mapped_window("Form2")
         x, y, w, h, _ = self.desk.geometry(frame)
         self.assertEqual((w, h), (200, 150))
-        self.assertColour(self.desk.pixel(x + 100, y + 75), (0, 0, 255))
+        self.assertPainted(x + 100, y + 75, (0, 0, 255))
         wait_for(lambda: not self.desk.mapped(p.settings_window()), what="Form1 hidden")
         p.close_via_tray()
         p.wait_exit()

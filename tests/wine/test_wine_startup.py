@@ -19,8 +19,8 @@ class RestoreAt96Dpi(WineTest):
         self.assertFalse(self.desk.mapped(p.settings_window()))
         p.tray_icon_centre()
         # The picture covers the frame: its corners are the photo's colour.
-        self.assertColour(self.desk.pixel(96, 40), (255, 0, 0))
-        self.assertColour(self.desk.pixel(295, 189), (255, 0, 0))
+        self.assertPainted(96, 40, (255, 0, 0))
+        self.assertPainted(295, 189, (255, 0, 0))
 
     def test_every_picture_format_restores_at_its_own_size(self):
         bmp = self.picture("a.bmp", 120, 90, "blue")
@@ -31,8 +31,8 @@ class RestoreAt96Dpi(WineTest):
         p = self.start(ini)
         self.assertEqual(self.desk.geometry(p.mapped_window("Form2"))[:4], (200, 100, 120, 90))
         self.assertEqual(self.desk.geometry(p.mapped_window("Form4"))[:4], (400, 300, 64, 48))
-        self.assertColour(self.desk.pixel(250, 150), (0, 0, 255))
-        self.assertColour(self.desk.pixel(430, 320), (0, 255, 0))
+        self.assertPainted(250, 150, (0, 0, 255))
+        self.assertPainted(430, 320, (0, 255, 0))
         self.assertEqual([], p.windows("Form3"))
 
     def test_without_photo_ini_the_settings_window_is_shown_centred(self):

@@ -238,9 +238,17 @@ class WineProgram:
         """The close box, as the window manager's close key gives it (icewm focuses no new Wine
         window by itself)."""
         wid = self.settings_window()
-        self.desktop.xdotool("windowfocus", wid)
-        time.sleep(0.2)
-        self.desktop.xdotool("key", "--window", wid, "alt+F4")
+        for _ in range(5):
+            try:
+                self.desktop.xdotool("windowfocus", wid)
+                time.sleep(0.2)
+                self.desktop.xdotool("key", "--window", wid, "alt+F4")
+                wait_for(lambda: not self.running() or not self.desktop.mapped(wid), 3)
+                return
+            except (AssertionError, RuntimeError):
+                if not self.running():
+                    return
+        raise AssertionError("the settings window did not close")
 
     def close_via_tray(self):
         """終了 from the tray menu."""
@@ -313,3 +321,12 @@ class WineTest(unittest.TestCase):
     def assertColour(self, rgb, expected, tolerance=12):
         self.assertTrue(all(abs(a - b) <= tolerance for a, b in zip(rgb, expected)),
                         f"{rgb} is not {expected}")
+
+    def assertPainted(self, x, y, expected, tolerance=12):
+        """A screen pixel takes the colour once the window has painted itself there."""
+        close = lambda: all(abs(a - b) <= tolerance
+                            for a, b in zip(self.desk.pixel(x, y), expected))
+        try:
+            wait_for(close, 5, what="the paint")
+        except AssertionError:
+            self.fail(f"{self.desk.pixel(x, y)} at {x},{y} is not {expected}")
