@@ -16,10 +16,7 @@ CHECK1 = (120, 2880, 2355, 255)
 class SettingsWindow(WineTest):
     def choose_file(self, p, path):
         p.click_control(*COMMAND1)
-        dialog = p.mapped_window("開く")
-        # icewm does not give new Wine windows the focus.
-        self.desk.xdotool("windowfocus", dialog)
-        time.sleep(0.2)
+        self.desk.focus(p.mapped_window("開く"))
         self.desk.xdotool("type", "--delay", "10", windows_path(path))
         self.desk.xdotool("key", "Return")
         wait_for(lambda: not p.windows("開く"), what="the dialog closed")
@@ -55,11 +52,7 @@ class SettingsWindow(WineTest):
         p = self.start()
         p.mapped_window(TITLE)
         p.click_control(*COMMAND1)
-        dialog = p.mapped_window("開く")
-        self.desk.xdotool("windowfocus", dialog)
-        time.sleep(0.2)
-        self.desk.xdotool("key", "Escape")
-        wait_for(lambda: not p.windows("開く"), what="the dialog closed")
+        self.desk.dismiss(p.mapped_window("開く"), "Escape")
         p.click_control(*COMMAND2)  # disabled: nothing to hang
         time.sleep(0.3)
         self.assertEqual([], p.windows("Form2"))
@@ -101,11 +94,7 @@ class SettingsWindow(WineTest):
         with open(self.desk.opened) as f:
             self.assertEqual(f.read(), "how to use\n")
         p.choose(self.open_help_menu(p), 1)  # バージョン情報
-        box = p.mapped_window("バージョン情報")
-        self.desk.xdotool("windowfocus", box)
-        time.sleep(0.2)
-        self.desk.xdotool("key", "Return")
-        wait_for(lambda: not p.windows("バージョン情報"), what="the version box closed")
+        self.desk.dismiss(p.mapped_window("バージョン情報"))
         self.assertTrue(p.running())
 
 

@@ -118,6 +118,27 @@ class WineDesktop(harness.Desktop):
         self.x(["import", "-window", "root", path])
         return path
 
+    def focus(self, wid):
+        """Gives a window the keyboard: icewm gives none to new Wine windows by itself."""
+        def focused():
+            self.xdotool("windowfocus", wid)
+            return self.x(["xdotool", "getwindowfocus"], check=False).strip() == str(wid)
+        wait_for(focused, 5, interval=0.1, what="the keyboard focus")
+        time.sleep(0.1)
+
+    def dismiss(self, wid, key="Return"):
+        """Closes a message box or dialog with a key, pressed again while it stays."""
+        deadline = time.monotonic() + 15
+        while self.mapped(wid):
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out dismissing a window")
+            try:
+                self.focus(wid)
+                self.xdotool("key", key)
+                wait_for(lambda: not self.mapped(wid), 2, interval=0.05, what="closed")
+            except (AssertionError, RuntimeError):
+                pass  # it went meanwhile, or did not take the key yet
+
     # --- windows of Wine's own ---
     def tree(self):
         """(id, name, class, x, y, width, height) of every window below the root; name is None
@@ -240,8 +261,7 @@ class WineProgram:
         wid = self.settings_window()
         for _ in range(5):
             try:
-                self.desktop.xdotool("windowfocus", wid)
-                time.sleep(0.2)
+                self.desktop.focus(wid)
                 self.desktop.xdotool("key", "--window", wid, "alt+F4")
                 wait_for(lambda: not self.running() or not self.desktop.mapped(wid), 3)
                 return
