@@ -6,6 +6,7 @@
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
 #include "platform/qt/qt_picture.h"
+#include "platform/qt/x11_pixmap.h"
 #include "platform/qt/x11_window_state.h"
 
 namespace somorea::platform::qt {
@@ -33,7 +34,13 @@ FrameWidget::FrameWidget(QtFrameWindow& owner)
   setAttribute(Qt::WA_NoSystemBackground);
 }
 
+QPaintEngine* FrameWidget::paintEngine() const {
+  // Painting on screen with no engine: Qt keeps no backing store, and the X server repaints.
+  return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
 void FrameWidget::paintEvent(QPaintEvent* event) {
+  if (testAttribute(Qt::WA_PaintOnScreen)) return;
   QPainter painter(this);
   const QImage* image = ImageOf(owner_.picture_);
   const QRegion background =
@@ -41,6 +48,11 @@ void FrameWidget::paintEvent(QPaintEvent* event) {
             : QRegion(event->rect());
   for (const QRect& r : background) painter.fillRect(r, palette().color(QPalette::Base));
   if (image) painter.drawImage(event->rect().topLeft(), *image, event->rect());
+}
+
+void FrameWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (size() != owner_.faceSize_) owner_.faceChanged();
 }
 
 void FrameWidget::mousePressEvent(QMouseEvent* event) {
@@ -72,7 +84,7 @@ void FrameWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
-    : desktop_(desktop), widget_(*this) {
+    : desktop_(desktop), widget_(*this), painted_(!x11::Available()) {
   widget_.setWindowTitle(QString::fromStdString(design.caption));
   widget_.resize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
   timer_.setInterval(design.timerInterval);
@@ -86,8 +98,16 @@ Twips QtFrameWindow::width() const { return desktop_.toTwipsX(widget_.width()); 
 Twips QtFrameWindow::height() const { return desktop_.toTwipsY(widget_.height()); }
 void QtFrameWindow::setLeft(Twips v) { widget_.move(desktop_.toPixelsX(v), widget_.y()); }
 void QtFrameWindow::setTop(Twips v) { widget_.move(widget_.x(), desktop_.toPixelsY(v)); }
-void QtFrameWindow::setWidth(Twips v) { widget_.resize(desktop_.toPixelsX(v), widget_.height()); }
-void QtFrameWindow::setHeight(Twips v) { widget_.resize(widget_.width(), desktop_.toPixelsY(v)); }
+
+void QtFrameWindow::setWidth(Twips v) {
+  widget_.resize(desktop_.toPixelsX(v), widget_.height());
+  faceChanged();
+}
+
+void QtFrameWindow::setHeight(Twips v) {
+  widget_.resize(widget_.width(), desktop_.toPixelsY(v));
+  faceChanged();
+}
 bool QtFrameWindow::visible() const { return widget_.isVisible(); }
 
 void QtFrameWindow::setVisible(bool visible) {
@@ -99,6 +119,9 @@ void QtFrameWindow::setVisible(bool visible) {
     // would put a new window.
     if (everShown_) widget_.move(widget_.pos());
     everShown_ = true;
+    // The face is in place before the window is mapped, so that the server paints it at once;
+    // a frame shown again as it was (the hover test) sends nothing.
+    refreshFace();
   }
   widget_.setVisible(visible);
 }
@@ -109,6 +132,47 @@ WindowHandle QtFrameWindow::hWnd() const {
 
 void QtFrameWindow::setPicture(Picture picture) {
   picture_ = std::move(picture);
+  faceStale_ = true;
+  faceChanged();
+}
+
+void QtFrameWindow::faceChanged() {
+  if (painted_) {
+    widget_.update();
+    return;
+  }
+  // A hidden frame makes its face when it is shown. A shown one waits for the end of the
+  // handler, which sets the picture, the width and the height in turn: one upload for the three.
+  if (!widget_.isVisible() || faceRefreshQueued_) return;
+  faceRefreshQueued_ = true;
+  QTimer::singleShot(0, &widget_, [this] {
+    faceRefreshQueued_ = false;
+    if (widget_.isVisible()) refreshFace();
+  });
+}
+
+void QtFrameWindow::refreshFace() {
+  if (painted_) return;
+  const WId window = widget_.winId();
+  if (!faceStale_ && window == faceWindow_ && widget_.size() == faceSize_) return;
+  // The face is made in device pixels, one to one with the picture's.
+  const bool made =
+      widget_.devicePixelRatioF() == 1.0 &&
+      x11::SetBackgroundFace(window, widget_.width(), widget_.height(), ImageOf(picture_),
+                             widget_.palette().color(QPalette::Base).rgb());
+  if (made) {
+    faceWindow_ = window;
+    faceSize_ = widget_.size();
+    faceStale_ = false;
+    widget_.setAttribute(Qt::WA_PaintOnScreen, true);
+    return;
+  }
+  // From here on the frame paints its face itself, as off X11.
+  painted_ = true;
+  if (widget_.testAttribute(Qt::WA_PaintOnScreen)) {
+    x11::ClearBackground(window);
+    widget_.setAttribute(Qt::WA_PaintOnScreen, false);
+  }
   widget_.update();
 }
 

@@ -23,14 +23,18 @@ class QtTimer : public Timer {
 
 class QtFrameWindow;
 
-// The frame's widget: paints the picture from the top-left corner on the window colour and
-// reports the mouse in the frame's own pixels.
+// The frame's widget: shows the picture from the top-left corner on the window colour and
+// reports the mouse in the frame's own pixels. On X11 the face is the window's background, held
+// and repainted by the X server, and the widget paints nothing and has no backing store; where
+// that cannot be, it paints the face itself.
 class FrameWidget : public QWidget {
  public:
   explicit FrameWidget(QtFrameWindow& owner);
+  QPaintEngine* paintEngine() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -63,12 +67,24 @@ class QtFrameWindow : public FrameWindow {
 
  private:
   friend class FrameWidget;
+  // The picture or the size changed: the face follows, at once for a shown frame.
+  void faceChanged();
+  // Makes the server's face match the picture and the size, if it does not yet.
+  void refreshFace();
+
   QtDesktop& desktop_;
   FrameWidget widget_;
   Picture picture_;
   QtTimer timer_;
   bool topmost_ = false;
   bool everShown_ = false;
+  // Whether the face is painted by the program (off X11, or the server would not hold it).
+  bool painted_ = false;
+  // The window, size and picture that the server's face was made for.
+  WId faceWindow_ = 0;
+  QSize faceSize_;
+  bool faceStale_ = true;
+  bool faceRefreshQueued_ = false;
   // Without a window manager's move, the frame follows the pointer by itself.
   bool followingPointer_ = false;
   QPoint pointerOffset_;
