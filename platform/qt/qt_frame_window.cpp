@@ -43,9 +43,11 @@ void FrameWidget::paintEvent(QPaintEvent* event) {
   if (testAttribute(Qt::WA_PaintOnScreen)) return;
   QPainter painter(this);
   const QImage* image = ImageOf(owner_.picture_);
+  // Transparent pixels show the window colour, as on the server's face.
   const QRegion background =
-      image ? QRegion(event->rect()).subtracted(QRect(QPoint(0, 0), image->size()))
-            : QRegion(event->rect());
+      image && !image->hasAlphaChannel()
+          ? QRegion(event->rect()).subtracted(QRect(QPoint(0, 0), image->size()))
+          : QRegion(event->rect());
   for (const QRect& r : background) painter.fillRect(r, palette().color(QPalette::Base));
   if (image) painter.drawImage(event->rect().topLeft(), *image, event->rect());
 }
