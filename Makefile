@@ -7,9 +7,10 @@ JOBS ?= $(shell nproc)
 run: deps build
 	./$(BUILD)/somorea
 
-# Every layer through CTest: unit, behaviour, the real-desktop tests and the fuzzer; then the
-# unit and behaviour tests again under AddressSanitizer and UBSan.
-test: test-deps build sanitize-build
+# Every layer through CTest: unit, behaviour, the real-desktop tests (also of the Windows program
+# under Wine), the packaging and the fuzzer; first the unit and behaviour tests under
+# AddressSanitizer and UBSan.
+test: test-deps build sanitize-build windows
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -46,3 +47,13 @@ windows:
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DSOMOREA_WIN32=ON -DSOMOREA_WITH_QT=OFF -DSOMOREA_TESTS=OFF
 	cmake --build build-windows -j $(JOBS)
+	@# The zip for Windows users: the program, help.txt (UTF-8 with a BOM and CR LF, as Notepad
+	@# reads it everywhere) and a short readme.
+	rm -rf build-windows/zip && mkdir -p build-windows/zip/somorea
+	cp build-windows/somorea.exe build-windows/zip/somorea/
+	printf '\357\273\277' > build-windows/zip/somorea/help.txt
+	sed 's/$$/\r/' help.txt >> build-windows/zip/somorea/help.txt
+	printf '\357\273\277' > build-windows/zip/somorea/readme.txt
+	sed 's/$$/\r/' packaging/windows/readme.txt >> build-windows/zip/somorea/readme.txt
+	cd build-windows/zip && rm -f ../somorea-2.0-windows-x64.zip && \
+	  python3 -m zipfile -c ../somorea-2.0-windows-x64.zip somorea

@@ -14,7 +14,7 @@ struct TrayIconData {
   std::uint32_t uFlags = 0;
   std::uint32_t uCallbackMessage = 0;
   std::uint32_t hIcon = 0;
-  char szTip[64] = {};  // the tooltip in the system's narrow encoding, NUL-terminated
+  char szTip[64] = {};  // the tooltip, UTF-8 and NUL-terminated; a backend converts it
 };
 
 static_assert(sizeof(TrayIconData) == 88);
