@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/qt/pointer_tracker.h"
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_frame_window.h"
 #include "platform/qt/qt_picture.h"
@@ -88,7 +89,8 @@ Twips QtDesktop::toTwipsY(int pixels) const {
 }
 
 Point QtDesktop::cursorPosition() {
-  const QPoint p = QCursor::pos();
+  if (!pointer_) pointer_ = std::make_unique<PointerTracker>();
+  const QPoint p = pointer_->position();
   return {p.x(), p.y()};
 }
 

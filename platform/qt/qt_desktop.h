@@ -13,6 +13,7 @@ class QSystemTrayIcon;
 namespace somorea::platform::qt {
 
 class QtFormWindow;
+class PointerTracker;
 
 class QtDesktop : public QObject, public Desktop {
  public:
@@ -57,6 +58,7 @@ class QtDesktop : public QObject, public Desktop {
   std::map<IconHandle, QIcon> icons_;
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> trayIcons_;
   bool ending_ = false;
+  std::unique_ptr<PointerTracker> pointer_;  // made on the first hover tick
 };
 
 }  // namespace somorea::platform::qt

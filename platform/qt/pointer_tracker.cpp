@@ -1,0 +1,278 @@
+#include "platform/qt/pointer_tracker.h"
+
+#include <poll.h>
+#include <xcb/record.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+#include <xcb/xinput.h>
+
+#include <QAbstractEventDispatcher>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <cstdlib>
+#include <cstring>
+
+namespace somorea::platform::qt {
+
+namespace {
+
+struct Free {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, Free>;
+
+// The kinds of RECORD's data replies (the protocol's numbers; xcb names none).
+constexpr std::uint8_t kFromClient = 1;
+constexpr std::uint8_t kStartOfData = 4;
+
+// a comes at or after b, in a connection's (wrapping) request numbering.
+bool AtOrAfter(unsigned int a, unsigned int b) { return static_cast<int>(a - b) >= 0; }
+
+bool ExtensionPresent(xcb_connection_t* c, xcb_extension_t* extension) {
+  const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
+  return data && data->present;
+}
+
+}  // namespace
+
+PointerTracker::PointerTracker() = default;
+
+PointerTracker::~PointerTracker() {
+  QObject::disconnect(wakeEnds_);
+  closeConnections(true);
+}
+
+QPoint PointerTracker::position() {
+  if (mode_ == Mode::kUnopened) open();
+  if (mode_ == Mode::kTracking) {
+    // The ticks of one wake are microseconds apart: one look at the sockets serves them all.
+    if (!doneThisWake_) {
+      doneThisWake_ = static_cast<bool>(wakeEnds_);
+      readPending();
+    }
+    if (mode_ == Mode::kTracking && (!moved_ || askServer())) return last_;
+  }
+  return askOncePerWake();
+}
+
+void PointerTracker::open() {
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+    wakeEnds_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                 [this] { doneThisWake_ = false; });
+  }
+  if (openTracking()) {
+    mode_ = Mode::kTracking;
+    return;
+  }
+  fallBack(pointer_ ? Mode::kPollingX : Mode::kPollingQt);
+}
+
+bool PointerTracker::openTracking() {
+  // Qt's platform decides where the windows are; only on X11 is the pointer ours to ask.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  pointer_ = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(pointer_)) {
+    closeConnections(true);
+    return false;
+  }
+  root_ = xcb_setup_roots_iterator(xcb_get_setup(pointer_)).data->root;
+  xcb_prefetch_extension_data(pointer_, &xcb_input_id);
+  if (!ExtensionPresent(pointer_, &xcb_input_id)) return false;
+  inputOpcode_ = xcb_get_extension_data(pointer_, &xcb_input_id)->major_opcode;
+  // From version 2.1 on, raw events come also while another client grabs the pointer (a menu,
+  // the window manager moving a window).
+  const Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+      pointer_, xcb_input_xi_query_version(pointer_, 2, 2), nullptr));
+  if (!version || version->major_version < 2 ||
+      (version->major_version == 2 && version->minor_version < 1)) {
+    return false;
+  }
+
+  // Warps (xdotool, window managers) and the confinement of a pointer grab move the pointer
+  // without raw motion; RECORD reports those requests from every client. Its data connection
+  // carries nothing else.
+  recorder_ = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(recorder_) || !ExtensionPresent(recorder_, &xcb_record_id)) {
+    return false;
+  }
+  const Reply<xcb_record_query_version_reply_t> recordVersion(xcb_record_query_version_reply(
+      recorder_, xcb_record_query_version(recorder_, 1, 13), nullptr));
+  if (!recordVersion) return false;
+  xcb_record_range_t ranges[3];
+  std::memset(ranges, 0, sizeof ranges);
+  ranges[0].core_requests = {XCB_WARP_POINTER, XCB_WARP_POINTER};
+  ranges[1].core_requests = {XCB_GRAB_POINTER, XCB_GRAB_POINTER};
+  ranges[2].ext_requests.major = {inputOpcode_, inputOpcode_};
+  ranges[2].ext_requests.minor = {XCB_INPUT_XI_WARP_POINTER, XCB_INPUT_XI_WARP_POINTER};
+  const xcb_record_client_spec_t everyone = XCB_RECORD_CS_ALL_CLIENTS;
+  const xcb_record_context_t context = xcb_generate_id(recorder_);
+  if (Reply<xcb_generic_error_t> error{xcb_request_check(
+          recorder_,
+          xcb_record_create_context_checked(recorder_, context, 0, 1, 3, &everyone, ranges))}) {
+    return false;
+  }
+  const xcb_record_enable_context_cookie_t enable = xcb_record_enable_context(recorder_, context);
+  recordSequence_ = enable.sequence;
+  // The first answer says that recording has begun: warps from here on are heard.
+  xcb_generic_error_t* error = nullptr;
+  const Reply<xcb_record_enable_context_reply_t> started(
+      xcb_record_enable_context_reply(recorder_, enable, &error));
+  std::free(error);
+  if (!started || started->category != kStartOfData) return false;
+
+  // A new screen size can move the pointer too.
+  const std::uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(pointer_, root_, XCB_CW_EVENT_MASK, &structure);
+  xcb_flush(pointer_);
+
+  pointerNotifier_ =
+      std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(pointer_), QSocketNotifier::Read);
+  QObject::connect(pointerNotifier_.get(), &QSocketNotifier::activated,
+                   [this] { readPointerConnection(); });
+  recorderNotifier_ =
+      std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(recorder_), QSocketNotifier::Read);
+  QObject::connect(recorderNotifier_.get(), &QSocketNotifier::activated,
+                   [this] { readRecorder(); });
+  moved_ = true;
+  return true;
+}
+
+namespace {
+
+// Also from inside the notifier's own signal: it goes once that is over.
+void Drop(std::unique_ptr<QSocketNotifier>& notifier, bool now) {
+  if (!notifier) return;
+  notifier->setEnabled(false);
+  if (now) {
+    notifier.reset();
+  } else {
+    notifier.release()->deleteLater();
+  }
+}
+
+}  // namespace
+
+void PointerTracker::closeConnections(bool now) {
+  Drop(pointerNotifier_, now);
+  Drop(recorderNotifier_, now);
+  if (recorder_) xcb_disconnect(recorder_);
+  recorder_ = nullptr;
+  if (pointer_) xcb_disconnect(pointer_);
+  pointer_ = nullptr;
+}
+
+void PointerTracker::fallBack(Mode mode) {
+  if (mode == Mode::kPollingQt || !pointer_) {
+    closeConnections(false);
+    mode = Mode::kPollingQt;
+  } else {
+    // The private connection stays to ask on: a query there costs a fifth of Qt's, whose
+    // reply is handed over from Qt's reader thread.
+    Drop(pointerNotifier_, false);
+    Drop(recorderNotifier_, false);
+    if (recorder_) xcb_disconnect(recorder_);
+    recorder_ = nullptr;
+    if (motionSelected_) selectMotion(false);
+  }
+  mode_ = mode;
+  doneThisWake_ = false;
+}
+
+void PointerTracker::readPending() {
+  // One look at both sockets, without blocking: anything the server sent before this moment
+  // is taken into account. (The notifiers alone could run after this call in the same wake.)
+  pollfd fds[2] = {{xcb_get_file_descriptor(pointer_), POLLIN, 0},
+                   {xcb_get_file_descriptor(recorder_), POLLIN, 0}};
+  if (::poll(fds, 2, 0) <= 0) return;
+  if (fds[0].revents) readPointerConnection();
+  if (fds[1].revents && mode_ == Mode::kTracking) readRecorder();
+}
+
+void PointerTracker::readPointerConnection() {
+  while (xcb_generic_event_t* event = xcb_poll_for_event(pointer_)) {
+    handle(event);
+    std::free(event);
+  }
+  if (xcb_connection_has_error(pointer_)) fallBack(Mode::kPollingQt);
+}
+
+void PointerTracker::readRecorder() {
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  while (xcb_poll_for_reply(recorder_, recordSequence_, &reply, &error)) {
+    std::free(error);
+    error = nullptr;
+    if (!reply) {  // recording ended: the warps would go unheard
+      fallBack(Mode::kPollingX);
+      return;
+    }
+    if (static_cast<xcb_record_enable_context_reply_t*>(reply)->category == kFromClient) {
+      moved_ = true;
+    }
+    std::free(reply);
+    reply = nullptr;
+  }
+  if (xcb_connection_has_error(recorder_)) fallBack(Mode::kPollingX);
+}
+
+void PointerTracker::handle(const void* data) {
+  const auto* event = static_cast<const xcb_generic_event_t*>(data);
+  const std::uint8_t type = event->response_type & 0x7f;
+  if (type == XCB_GE_GENERIC) {
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if (generic->extension != inputOpcode_ || generic->event_type != XCB_INPUT_RAW_MOTION) return;
+    // Motion the server handled before the last query is in that query's answer already.
+    if (!AtOrAfter(event->full_sequence, lastQuery_)) return;
+    moved_ = true;
+    if (motionSelected_) selectMotion(false);
+    return;
+  }
+  if (type == XCB_CONFIGURE_NOTIFY) moved_ = true;
+}
+
+void PointerTracker::selectMotion(bool on) {
+  struct {
+    xcb_input_event_mask_t head;
+    std::uint32_t bits;
+  } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+         on ? std::uint32_t{XCB_INPUT_XI_EVENT_MASK_RAW_MOTION} : 0u};
+  xcb_input_xi_select_events(pointer_, root_, 1, &mask.head);
+  motionSelected_ = on;
+  if (!on) xcb_flush(pointer_);  // on: goes out with the query that follows
+}
+
+bool PointerTracker::askServer() {
+  // Motion is selected before the query is sent: a move after the query's answer is heard.
+  if (mode_ == Mode::kTracking && !motionSelected_) selectMotion(true);
+  const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(pointer_, root_);
+  lastQuery_ = cookie.sequence;
+  const Reply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(pointer_, cookie, nullptr));
+  if (!reply) {
+    fallBack(Mode::kPollingQt);
+    return false;
+  }
+  last_ = QPoint(reply->root_x, reply->root_y);
+  moved_ = false;
+  // Waiting for the reply may have read events too; the socket no longer shows them.
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(pointer_)) {
+    handle(event);
+    std::free(event);
+  }
+  return true;
+}
+
+QPoint PointerTracker::askOncePerWake() {
+  if (doneThisWake_) return last_;
+  if (mode_ == Mode::kPollingX) {
+    if (!askServer()) return askOncePerWake();
+  } else {
+    last_ = QCursor::pos();
+  }
+  // Outside an event loop nothing ends the wake: every call asks.
+  doneThisWake_ = static_cast<bool>(wakeEnds_);
+  return last_;
+}
+
+}  // namespace somorea::platform::qt
