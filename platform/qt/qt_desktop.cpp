@@ -1,7 +1,6 @@
 #include "platform/qt/qt_desktop.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
