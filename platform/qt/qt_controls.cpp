@@ -24,12 +24,18 @@ QFont JapaneseFont(const FontDesign& design) {
   return font;
 }
 
-QtCommandButton::QtCommandButton(QWidget* parent, const QString& caption, bool enabled)
-    : button_(new QPushButton(caption, parent)) {
-  button_->setEnabled(enabled);
+QWidget* QtCommandButton::createWidget(QWidget* parent) {
+  button_ = new QPushButton(caption_, parent);
+  button_->setEnabled(enabled_);
   QObject::connect(button_, &QPushButton::clicked, [this] {
     if (onClick) onClick();
   });
+  return button_;
+}
+
+void QtCommandButton::setEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (button_) button_->setEnabled(enabled);
 }
 
 void ChooserEdit::keyPressEvent(QKeyEvent* event) {
@@ -47,36 +53,62 @@ void ChooserEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
 }
 
-QtComboBox::QtComboBox(QWidget* parent, const QString& text, const QStringList& items)
-    : combo_(new QComboBox(parent)), edit_(new ChooserEdit) {
+QWidget* QtComboBox::createWidget(QWidget* parent) {
+  combo_ = new QComboBox(parent);
+  edit_ = new ChooserEdit;
   combo_->setEditable(true);
   combo_->setLineEdit(edit_);
   combo_->setInsertPolicy(QComboBox::NoInsert);
-  combo_->addItems(items);
-  combo_->setEditText(text);
+  combo_->addItems(items_);
+  combo_->setEditText(text_);
   // A choice in the list, by mouse or by the arrow keys; not a typed text.
   QObject::connect(combo_, &QComboBox::activated, edit_, [this](int) {
     if (!edit_->typing() && onClick) onClick();
   });
+  return combo_;
 }
 
 void QtComboBox::setText(const std::string& text) {
-  combo_->setEditText(QString::fromStdString(text));
+  text_ = QString::fromStdString(text);
+  if (combo_) combo_->setEditText(text_);
 }
 
-QtCheckBox::QtCheckBox(QWidget* parent, const QString& caption)
-    : box_(new MarkBox(caption, parent)) {
+std::string QtComboBox::text() const {
+  // Once shown, the user may have typed into the field.
+  return (combo_ ? combo_->currentText() : text_).toStdString();
+}
+
+namespace {
+
+Qt::CheckState CheckStateOf(int value) {
+  return value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+}  // namespace
+
+QWidget* QtCheckBox::createWidget(QWidget* parent) {
+  box_ = new MarkBox(caption_, parent);
+  box_->setCheckState(state_);  // before the handler is connected: this is no click
   QObject::connect(box_, &QCheckBox::stateChanged, [this](int) {
     if (onClick) onClick();
   });
+  return box_;
 }
 
 void QtCheckBox::setValue(int value) {
-  box_->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
+  const Qt::CheckState state = CheckStateOf(value);
+  if (box_) {
+    box_->setCheckState(state);  // a change runs onClick through stateChanged
+    return;
+  }
+  // As the box would: a change of the mark is reported as a click, the same mark is not.
+  if (state == state_) return;
+  state_ = state;
+  if (onClick) onClick();
 }
 
 int QtCheckBox::value() const {
-  switch (box_->checkState()) {
+  switch (box_ ? box_->checkState() : state_) {
     case Qt::Unchecked:
       return 0;
     case Qt::Checked:
@@ -86,16 +118,18 @@ int QtCheckBox::value() const {
   }
 }
 
-QtLabel::QtLabel(QWidget* parent, const LabelDesign& design)
-    : label_(new QLabel(QString::fromStdString(design.caption), parent)) {
-  label_->setFont(JapaneseFont(design.font));
-  if (design.centred) label_->setAlignment(Qt::AlignCenter);
-  if (design.border) label_->setFrameStyle(QFrame::Box | QFrame::Plain);
+QWidget* QtLabel::createWidget(QWidget* parent) {
+  label_ = new QLabel(caption_, parent);
+  label_->setFont(JapaneseFont(design_.font));
+  if (design_.centred) label_->setAlignment(Qt::AlignCenter);
+  if (design_.border) label_->setFrameStyle(QFrame::Box | QFrame::Plain);
   label_->setAttribute(Qt::WA_TranslucentBackground);
+  return label_;
 }
 
 void QtLabel::setCaption(const std::string& caption) {
-  label_->setText(QString::fromStdString(caption));
+  caption_ = QString::fromStdString(caption);
+  if (label_) label_->setText(caption_);
 }
 
 // The preview: the picture stretched to the box inside a single-line border.
@@ -116,15 +150,18 @@ class PreviewWidget : public QWidget {
   }
 };
 
-QtImageBox::QtImageBox(QWidget* parent) : preview_(new PreviewWidget(parent)) {}
+QWidget* QtImageBox::createWidget(QWidget* parent) {
+  preview_ = new PreviewWidget(parent);
+  preview_->picture = picture_;
+  return preview_;
+}
 
 void QtImageBox::setPicture(Picture picture) {
   picture_ = std::move(picture);
+  if (!preview_) return;
   preview_->picture = picture_;
   preview_->update();
 }
-
-QWidget* QtImageBox::widget() { return preview_; }
 
 QtMenuItem::QtMenuItem(QAction* action) : action_(action) {
   QObject::connect(action_, &QAction::triggered, [this] {

@@ -1,4 +1,8 @@
 // Qt adapters of the controls and menus; each is owned by its form.
+//
+// A control keeps its own state (caption, text, value, enabled state, picture) and makes its Qt
+// widget only when the form first needs its widgets, normally on the form's first show: a form
+// that is loaded hidden at start-up then costs no widgets, no style work and no fonts.
 #pragma once
 
 #include <QAction>
@@ -16,16 +20,25 @@
 
 namespace somorea::platform::qt {
 
-class QtCommandButton : public CommandButton, public QObjectHolder {
+// A control whose widget the form makes later, in the order the controls were added.
+class LazyControl : public QObjectHolder {
  public:
-  QtCommandButton(QWidget* parent, const QString& caption, bool enabled);
-  void setEnabled(bool enabled) override { button_->setEnabled(enabled); }
-  bool enabled() const override { return button_->isEnabled(); }
-  std::string caption() const override { return button_->text().toStdString(); }
-  QPushButton* widget() { return button_; }
+  // Makes the widget with the state held so far; called once.
+  virtual QWidget* createWidget(QWidget* parent) = 0;
+};
+
+class QtCommandButton : public CommandButton, public LazyControl {
+ public:
+  QtCommandButton(const QString& caption, bool enabled) : caption_(caption), enabled_(enabled) {}
+  QWidget* createWidget(QWidget* parent) override;
+  void setEnabled(bool enabled) override;
+  bool enabled() const override { return button_ ? button_->isEnabled() : enabled_; }
+  std::string caption() const override { return caption_.toStdString(); }
 
  private:
-  QPushButton* button_;
+  QString caption_;
+  bool enabled_;
+  QPushButton* button_ = nullptr;
 };
 
 // The chooser's text field. Qt takes a typed text that matches an item as a choice of that item
@@ -45,16 +58,18 @@ class ChooserEdit : public QLineEdit {
   bool typing_ = false;
 };
 
-class QtComboBox : public ComboBox, public QObjectHolder {
+class QtComboBox : public ComboBox, public LazyControl {
  public:
-  QtComboBox(QWidget* parent, const QString& text, const QStringList& items);
+  QtComboBox(const QString& text, const QStringList& items) : text_(text), items_(items) {}
+  QWidget* createWidget(QWidget* parent) override;
   void setText(const std::string& text) override;
-  std::string text() const override { return combo_->currentText().toStdString(); }
-  QComboBox* widget() { return combo_; }
+  std::string text() const override;
 
  private:
-  QComboBox* combo_;
-  ChooserEdit* edit_;
+  QString text_;
+  QStringList items_;
+  QComboBox* combo_ = nullptr;
+  ChooserEdit* edit_ = nullptr;
 };
 
 // A check box whose click turns a checked box unchecked and any other mark checked; the greyed
@@ -69,40 +84,44 @@ class MarkBox : public QCheckBox {
   }
 };
 
-class QtCheckBox : public CheckBox, public QObjectHolder {
+class QtCheckBox : public CheckBox, public LazyControl {
  public:
-  QtCheckBox(QWidget* parent, const QString& caption);
+  explicit QtCheckBox(const QString& caption) : caption_(caption) {}
+  QWidget* createWidget(QWidget* parent) override;
   void setValue(int value) override;
   int value() const override;
-  QCheckBox* widget() { return box_; }
 
  private:
-  MarkBox* box_;
+  QString caption_;
+  Qt::CheckState state_ = Qt::Unchecked;
+  MarkBox* box_ = nullptr;
 };
 
-class QtLabel : public Label, public QObjectHolder {
+class QtLabel : public Label, public LazyControl {
  public:
-  QtLabel(QWidget* parent, const LabelDesign& design);
+  explicit QtLabel(const LabelDesign& design)
+      : design_(design), caption_(QString::fromStdString(design.caption)) {}
+  QWidget* createWidget(QWidget* parent) override;
   void setCaption(const std::string& caption) override;
-  std::string caption() const override { return label_->text().toStdString(); }
-  QLabel* widget() { return label_; }
+  std::string caption() const override { return caption_.toStdString(); }
 
  private:
-  QLabel* label_;
+  LabelDesign design_;
+  QString caption_;
+  QLabel* label_ = nullptr;
 };
 
 class PreviewWidget;
 
-class QtImageBox : public ImageBox, public QObjectHolder {
+class QtImageBox : public ImageBox, public LazyControl {
  public:
-  explicit QtImageBox(QWidget* parent);
+  QWidget* createWidget(QWidget* parent) override;
   void setPicture(Picture picture) override;
   Picture picture() const override { return picture_; }
-  QWidget* widget();
 
  private:
   Picture picture_;
-  PreviewWidget* preview_;
+  PreviewWidget* preview_ = nullptr;
 };
 
 class QtMenuItem : public MenuItem {
@@ -116,6 +135,8 @@ class QtMenuItem : public MenuItem {
   QAction* action_;
 };
 
+// Menus are made at once: the tray opens the operations menu as a pop-up, also before the form
+// was ever shown. The form puts them on its menu bar when it makes its widgets.
 class QtMenu : public Menu, public QObjectHolder {
  public:
   explicit QtMenu(QMenu* menu) : menu_(menu) {}

@@ -38,36 +38,59 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QtFormWindow::QtFormWindow(QtDesktop& desktop, const FormDesign& design)
-    : desktop_(desktop), widget_(*this) {
+    : desktop_(desktop),
+      widget_(*this),
+      clientWidth_(design.clientWidth),
+      clientHeight_(design.clientHeight) {
   widget_.setWindowTitle(QString::fromStdString(design.caption));
   const QIcon icon = ProgramIcon();
   widget_.setWindowIcon(icon);
   icon_ = desktop_.registerIcon(icon);
+  desktop_.registerForm(hWnd(), this);
+}
 
+void QtFormWindow::makeWidgets() {
+  if (widgetsMade_) return;
+  widgetsMade_ = true;
   auto* layout = new QVBoxLayout(&widget_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   menuBar_ = new QMenuBar(&widget_);
   menuBar_->setNativeMenuBar(false);
+  for (QMenu* menu : menus_) menuBar_->addMenu(menu);
   layout->setMenuBar(menuBar_);
   client_ = new QWidget(&widget_);
-  client_->setFixedSize(desktop_.toPixelsX(design.clientWidth),
-                        desktop_.toPixelsY(design.clientHeight));
+  client_->setFixedSize(desktop_.toPixelsX(clientWidth_), desktop_.toPixelsY(clientHeight_));
   client_->setMouseTracking(true);
   client_->installEventFilter(&widget_);
   layout->addWidget(client_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  desktop_.registerForm(hWnd(), this);
+  // In the order the controls were added, which is also their stacking order.
+  for (const auto& [control, p] : unmade_) place(*control->createWidget(client_), p);
+  unmade_.clear();
 }
 
 QtFormWindow::~QtFormWindow() {
   desktop_.unregisterForm(static_cast<WindowHandle>(widget_.winId()));
 }
 
-Twips QtFormWindow::left() const { return desktop_.toTwipsX(widget_.frameGeometry().x()); }
-Twips QtFormWindow::top() const { return desktop_.toTwipsY(widget_.frameGeometry().y()); }
-Twips QtFormWindow::width() const { return desktop_.toTwipsX(widget_.frameGeometry().width()); }
-Twips QtFormWindow::height() const { return desktop_.toTwipsY(widget_.frameGeometry().height()); }
+// The outer size depends on the menu bar and the client area, so a read makes them first.
+Twips QtFormWindow::left() const {
+  const_cast<QtFormWindow*>(this)->makeWidgets();
+  return desktop_.toTwipsX(widget_.frameGeometry().x());
+}
+Twips QtFormWindow::top() const {
+  const_cast<QtFormWindow*>(this)->makeWidgets();
+  return desktop_.toTwipsY(widget_.frameGeometry().y());
+}
+Twips QtFormWindow::width() const {
+  const_cast<QtFormWindow*>(this)->makeWidgets();
+  return desktop_.toTwipsX(widget_.frameGeometry().width());
+}
+Twips QtFormWindow::height() const {
+  const_cast<QtFormWindow*>(this)->makeWidgets();
+  return desktop_.toTwipsY(widget_.frameGeometry().height());
+}
 void QtFormWindow::setLeft(Twips v) { widget_.move(desktop_.toPixelsX(v), widget_.y()); }
 void QtFormWindow::setTop(Twips v) { widget_.move(widget_.x(), desktop_.toPixelsY(v)); }
 void QtFormWindow::setWidth(Twips) {}   // fixed-size window
@@ -81,6 +104,7 @@ void QtFormWindow::setVisible(bool visible) {
     return;
   }
   if (!everShown_) {
+    makeWidgets();
     applyTabOrder();
     // The first enabled control in the tab order has the focus when the window first comes up.
     const auto first = std::find_if(tabOrder_.begin(), tabOrder_.end(),
@@ -119,53 +143,44 @@ void QtFormWindow::applyTabOrder() {
   }
 }
 
-CommandButton& QtFormWindow::addCommandButton(const std::string& caption, const ControlPlace& p,
-                                              bool enabled) {
-  auto control =
-      std::make_unique<QtCommandButton>(client_, QString::fromStdString(caption), enabled);
-  place(*control->widget(), p);
-  auto& ref = *control;
+template <typename Control>
+Control& QtFormWindow::keep(std::unique_ptr<Control> control, const ControlPlace& p) {
+  Control& ref = *control;
+  unmade_.emplace_back(&ref, p);
   controls_.push_back(std::move(control));
   return ref;
+}
+
+CommandButton& QtFormWindow::addCommandButton(const std::string& caption, const ControlPlace& p,
+                                              bool enabled) {
+  return keep(std::make_unique<QtCommandButton>(QString::fromStdString(caption), enabled), p);
 }
 
 ComboBox& QtFormWindow::addComboBox(const std::string& text, const std::vector<std::string>& items,
                                     const ControlPlace& p) {
   QStringList list;
   for (const auto& item : items) list << QString::fromStdString(item);
-  auto control = std::make_unique<QtComboBox>(client_, QString::fromStdString(text), list);
-  place(*control->widget(), p);
-  auto& ref = *control;
-  controls_.push_back(std::move(control));
-  return ref;
+  return keep(std::make_unique<QtComboBox>(QString::fromStdString(text), list), p);
 }
 
 CheckBox& QtFormWindow::addCheckBox(const std::string& caption, const ControlPlace& p) {
-  auto control = std::make_unique<QtCheckBox>(client_, QString::fromStdString(caption));
-  place(*control->widget(), p);
-  auto& ref = *control;
-  controls_.push_back(std::move(control));
-  return ref;
+  return keep(std::make_unique<QtCheckBox>(QString::fromStdString(caption)), p);
 }
 
 Label& QtFormWindow::addLabel(const LabelDesign& design) {
-  auto control = std::make_unique<QtLabel>(client_, design);
-  place(*control->widget(), design.place);
-  auto& ref = *control;
-  controls_.push_back(std::move(control));
-  return ref;
+  return keep(std::make_unique<QtLabel>(design), design.place);
 }
 
 ImageBox& QtFormWindow::addImage(const ControlPlace& p) {
-  auto control = std::make_unique<QtImageBox>(client_);
-  place(*control->widget(), p);
-  auto& ref = *control;
-  controls_.push_back(std::move(control));
-  return ref;
+  return keep(std::make_unique<QtImageBox>(), p);
 }
 
 Menu& QtFormWindow::addMenu(const std::string& caption) {
-  auto control = std::make_unique<QtMenu>(menuBar_->addMenu(QString::fromStdString(caption)));
+  // Owned by the form's window; it joins the menu bar when that is made.
+  auto* menu = new QMenu(QString::fromStdString(caption), &widget_);
+  menus_.push_back(menu);
+  if (menuBar_) menuBar_->addMenu(menu);
+  auto control = std::make_unique<QtMenu>(menu);
   auto& ref = *control;
   controls_.push_back(std::move(control));
   return ref;

@@ -2,14 +2,17 @@
 
 #include <QWidget>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/windows.h"
 
+class QMenu;
 class QMenuBar;
 
 namespace somorea::platform::qt {
 
+class LazyControl;
 class QtDesktop;
 class QtFormWindow;
 
@@ -59,15 +62,27 @@ class QtFormWindow : public FormWindow {
 
  private:
   friend class FormWidget;
+  // The menu bar, the client area and the controls' widgets, made on the first show or the
+  // first geometry read: until then the form is a bare native window (its handle is needed at
+  // start-up) and its controls hold their state themselves.
+  void makeWidgets();
+  // Takes a control whose widget is made with the others.
+  template <typename Control>
+  Control& keep(std::unique_ptr<Control> control, const ControlPlace& place);
   void place(QWidget& control, const ControlPlace& place);
   void applyTabOrder();
 
   QtDesktop& desktop_;
   FormWidget widget_;
-  QMenuBar* menuBar_;
-  QWidget* client_;
+  Twips clientWidth_;
+  Twips clientHeight_;
+  QMenuBar* menuBar_ = nullptr;
+  QWidget* client_ = nullptr;
   IconHandle icon_ = 0;
+  bool widgetsMade_ = false;
   bool everShown_ = false;
+  std::vector<QMenu*> menus_;
+  std::vector<std::pair<LazyControl*, ControlPlace>> unmade_;
   std::vector<std::pair<int, QWidget*>> tabOrder_;
   std::vector<std::unique_ptr<class QObjectHolder>> controls_;
 };
