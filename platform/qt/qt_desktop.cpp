@@ -1,13 +1,19 @@
 #include "platform/qt/qt_desktop.h"
 
+#include <sys/stat.h>
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QItemSelectionModel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTranslator>
 #include <QMessageBox>
@@ -18,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "platform/qt/pointer_tracker.h"
 #include "platform/qt/qt_form_window.h"
@@ -72,7 +79,7 @@ QtDesktop::QtDesktop() {
   }
 }
 
-QtDesktop::~QtDesktop() = default;
+QtDesktop::~QtDesktop() { delete openDialog_; }
 
 int QtDesktop::toPixelsX(Twips twips) const {
   return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixelX_));
@@ -99,10 +106,51 @@ std::string QtDesktop::currentDirectory() const {
   return error ? std::string(".") : path.string();
 }
 
+namespace {
+
+long long Nanoseconds(const timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// The picture formats the program offers, by their signatures; empty for any other file.
+QByteArray FormatOf(const QByteArray& head) {
+  if (head.startsWith("\xff\xd8\xff")) return "jpeg";
+  if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return "gif";
+  if (head.startsWith("BM")) return "bmp";
+  return {};
+}
+
+}  // namespace
+
 Picture QtDesktop::loadPicture(const std::string& path) {
   if (path.empty()) return nullptr;
-  QImageReader reader(FromNative(path));
-  reader.setDecideFormatFromContent(true);
+  // The file is opened once: what it is now (fstat of the open file) decides whether the
+  // picture decoded from it before still stands for it, and the decoder reads from it.
+  QFile file(FromNative(path));
+  if (!file.open(QIODevice::ReadOnly)) throw PictureError(file.errorString().toStdString());
+  struct stat info {};
+  std::optional<PictureKey> key;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (!error && ::fstat(file.handle(), &info) == 0) {
+    key = PictureKey(absolute.lexically_normal().string(), static_cast<long long>(info.st_size),
+                     Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim),
+                     static_cast<unsigned long long>(info.st_dev),
+                     static_cast<unsigned long long>(info.st_ino));
+    const auto known = pictures_.find(*key);
+    if (known != pictures_.end()) {
+      if (Picture picture = known->second.lock()) return picture;
+    }
+  }
+  QImageReader reader(&file);
+  // The format from the file's first bytes, as the readers themselves tell it, so that only the
+  // reader of that format is loaded; anything else is left to every reader Qt has.
+  const QByteArray format = FormatOf(file.peek(8));
+  if (format.isEmpty()) {
+    reader.setDecideFormatFromContent(true);
+  } else {
+    reader.setFormat(format);
+  }
   QImage image = reader.read();  // the first frame of an animated GIF
   if (image.isNull()) throw PictureError(reader.errorString().toStdString());
   // Converted once here, so that painting never converts.
@@ -111,7 +159,10 @@ Picture QtDesktop::loadPicture(const std::string& path) {
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                             : QImage::Format_RGB32);
   }
-  return std::make_shared<QtPicture>(std::move(image));
+  Picture picture = std::make_shared<QtPicture>(std::move(image));
+  std::erase_if(pictures_, [](const auto& entry) { return entry.second.expired(); });
+  if (key) pictures_[*key] = picture;
+  return picture;
 }
 
 std::optional<std::string> QtDesktop::readFile(const std::string& path, std::size_t maxBytes) {
@@ -196,10 +247,51 @@ void QtDesktop::deliverTrayMessage(WindowHandle hWnd, int mouseMessage) {
       0, 0, static_cast<float>(mouseMessage * static_cast<double>(twipsPerPixelX_)), 0);
 }
 
+namespace {
+
+// The kept file dialog's name field and its completion.
+QLineEdit* FileNameField(QFileDialog& dialog) {
+  return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// A dialog shown again starts as a new one would: no file named, none selected in its list.
+void StartAfresh(QFileDialog& dialog) {
+  if (QLineEdit* name = FileNameField(dialog)) {
+    name->clear();
+    if (QCompleter* completion = name->completer()) completion->setWidget(name);
+  }
+  if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+    if (QItemSelectionModel* selection = list->selectionModel()) selection->clear();
+  }
+}
+
+// The name completion waits for its folder's listing and may pop up once that arrives, after
+// the dialog was closed; cut off from the field it stays down until the next use.
+void PutAway(QFileDialog& dialog) {
+  if (QLineEdit* name = FileNameField(dialog)) {
+    if (QCompleter* completion = name->completer()) completion->setWidget(nullptr);
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) {
   UseJapaneseQtTexts();
-  const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
-                                                    QString(), QtFilter(filter));
+  QWidget* parent = QApplication::activeWindow();
+  if (!openDialog_) {
+    // No directory given: the dialog opens where the last one was left, as a new one would.
+    openDialog_ = new QFileDialog(parent, QString(), QString(), QString());
+    openDialog_->setFileMode(QFileDialog::ExistingFile);
+  } else if (openDialog_->parentWidget() != parent) {
+    openDialog_->setParent(parent, openDialog_->windowFlags());
+  }
+  StartAfresh(*openDialog_);
+  // Set on every use: this also selects the first entry again.
+  openDialog_->setNameFilter(QtFilter(filter));
+  const bool accepted = openDialog_->exec() == QDialog::Accepted;
+  PutAway(*openDialog_);
+  if (!accepted) return std::nullopt;
+  const QString file = openDialog_->selectedUrls().value(0).toLocalFile();
   if (file.isEmpty()) return std::nullopt;
   return ToNative(QDir::toNativeSeparators(file));
 }

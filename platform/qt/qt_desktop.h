@@ -3,11 +3,15 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include "platform/desktop.h"
 
+class QFileDialog;
 class QSystemTrayIcon;
 
 namespace somorea::platform::qt {
@@ -51,6 +55,17 @@ class QtDesktop : public QObject, public Desktop {
 
  private:
   void deliverTrayMessage(WindowHandle hWnd, int mouseMessage);
+
+  // A decoded picture by the file it came from: the path, and the size, times and inode that
+  // tell whether the file is still the one decoded. Held weakly, so that a second load of an
+  // unchanged file shares the first picture while anything still shows it, and nothing more.
+  using PictureKey = std::tuple<std::string, long long, long long, long long, unsigned long long,
+                                unsigned long long>;
+  std::map<PictureKey, std::weak_ptr<const PictureData>> pictures_;
+  // The file-open dialog, made on first use and hidden between uses: closing and destroying
+  // one on every choice (its settings saved to disk, its threads ended) lies between the
+  // user's choice and the photo. Owned by its parent window, or deleted with the desktop.
+  QPointer<QFileDialog> openDialog_;
 
   float twipsPerPixelX_ = 15;
   float twipsPerPixelY_ = 15;
