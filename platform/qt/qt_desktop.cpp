@@ -1,6 +1,8 @@
 #include "platform/qt/qt_desktop.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QItemSelectionModel>
 #include <QLibraryInfo>
@@ -22,6 +25,7 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -112,6 +116,43 @@ long long Nanoseconds(const timespec& t) {
   return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
+// Sets up the pages of a new picture's memory in one step, before the decoder fills it row by
+// row: one page fault at a time costs about twice as much (a 12 MB picture: 7 to 9 ms here).
+// Memory that malloc hands back from a picture let go is mapped already and is left as it is.
+void MapAhead(uchar* bits, qsizetype bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(bits);
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + static_cast<std::uintptr_t>(bytes)) / page * page;
+  if (end <= first) return;
+  unsigned char head = 0;
+  unsigned char tail = 0;
+  if (mincore(reinterpret_cast<void*>(first), page, &head) == 0 &&
+      mincore(reinterpret_cast<void*>(end - page), page, &tail) == 0 && (head & 1) && (tail & 1)) {
+    return;
+  }
+  // A kernel without it (before 5.14) refuses, and the pages come one fault at a time as before.
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)bits;
+  (void)bytes;
+#endif
+}
+
+// The image the reader will decode into, its memory mapped ahead; a null image when the reader
+// cannot tell the size and format before decoding (it then allocates as it goes), or when the
+// picture is larger than it would allocate.
+QImage MappedImageFor(QImageReader& reader) {
+  QImage image;
+  const QSize size = reader.size();
+  const QImage::Format format = reader.imageFormat();
+  if (!size.isValid() || format == QImage::Format_Invalid) return image;
+  if (!QImageIOHandler::allocateImage(size, format, &image)) return QImage();
+  MapAhead(image.bits(), image.sizeInBytes());
+  return image;
+}
+
 // The picture formats the program offers, by their signatures; empty for any other file.
 QByteArray FormatOf(const QByteArray& head) {
   if (head.startsWith("\xff\xd8\xff")) return "jpeg";
@@ -151,8 +192,11 @@ Picture QtDesktop::loadPicture(const std::string& path) {
   } else {
     reader.setFormat(format);
   }
-  QImage image = reader.read();  // the first frame of an animated GIF
-  if (image.isNull()) throw PictureError(reader.errorString().toStdString());
+  QImage image = MappedImageFor(reader);
+  // The first frame of an animated GIF.
+  if (!reader.read(&image) || image.isNull()) {
+    throw PictureError(reader.errorString().toStdString());
+  }
   // Converted once here, so that painting never converts.
   if (image.format() != QImage::Format_RGB32 &&
       image.format() != QImage::Format_ARGB32_Premultiplied) {
