@@ -293,28 +293,20 @@ void QtDesktop::deliverTrayMessage(WindowHandle hWnd, int mouseMessage) {
 
 namespace {
 
-// The kept file dialog's name field and its completion.
-QLineEdit* FileNameField(QFileDialog& dialog) {
-  return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
 // A dialog shown again starts as a new one would: no file named, none selected in its list.
-void StartAfresh(QFileDialog& dialog) {
-  if (QLineEdit* name = FileNameField(dialog)) {
+void StartAfresh(QLineEdit* name, QAbstractItemView* list) {
+  if (name) {
     name->clear();
     if (QCompleter* completion = name->completer()) completion->setWidget(name);
   }
-  if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
-    if (QItemSelectionModel* selection = list->selectionModel()) selection->clear();
-  }
+  if (list && list->selectionModel()) list->selectionModel()->clear();
 }
 
 // The name completion waits for its folder's listing and may pop up once that arrives, after
 // the dialog was closed; cut off from the field it stays down until the next use.
-void PutAway(QFileDialog& dialog) {
-  if (QLineEdit* name = FileNameField(dialog)) {
-    if (QCompleter* completion = name->completer()) completion->setWidget(nullptr);
-  }
+void PutAway(QLineEdit* name) {
+  if (!name) return;
+  if (QCompleter* completion = name->completer()) completion->setWidget(nullptr);
 }
 
 }  // namespace
@@ -326,14 +318,17 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
     // No directory given: the dialog opens where the last one was left, as a new one would.
     openDialog_ = new QFileDialog(parent, QString(), QString(), QString());
     openDialog_->setFileMode(QFileDialog::ExistingFile);
+    // Qt's own names for the parts of its dialog; found once, as the search is not free.
+    openDialogName_ = openDialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    openDialogList_ = openDialog_->findChild<QAbstractItemView*>(QStringLiteral("listView"));
   } else if (openDialog_->parentWidget() != parent) {
     openDialog_->setParent(parent, openDialog_->windowFlags());
   }
-  StartAfresh(*openDialog_);
+  StartAfresh(openDialogName_, openDialogList_);
   // Set on every use: this also selects the first entry again.
   openDialog_->setNameFilter(QtFilter(filter));
   const bool accepted = openDialog_->exec() == QDialog::Accepted;
-  PutAway(*openDialog_);
+  PutAway(openDialogName_);
   if (!accepted) return std::nullopt;
   const QString file = openDialog_->selectedUrls().value(0).toLocalFile();
   if (file.isEmpty()) return std::nullopt;

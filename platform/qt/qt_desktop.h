@@ -11,7 +11,9 @@
 
 #include "platform/desktop.h"
 
+class QAbstractItemView;
 class QFileDialog;
+class QLineEdit;
 class QSystemTrayIcon;
 
 namespace somorea::platform::qt {
@@ -66,6 +68,8 @@ class QtDesktop : public QObject, public Desktop {
   // one on every choice (its settings saved to disk, its threads ended) lies between the
   // user's choice and the photo. Owned by its parent window, or deleted with the desktop.
   QPointer<QFileDialog> openDialog_;
+  QPointer<QLineEdit> openDialogName_;
+  QPointer<QAbstractItemView> openDialogList_;
 
   float twipsPerPixelX_ = 15;
   float twipsPerPixelY_ = 15;
