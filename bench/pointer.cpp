@@ -18,8 +18,8 @@ void BM_OwnConnectionQueryPointer(benchmark::State& state) {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   for (auto _ : state) {
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root),
-                                                               nullptr);
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
     benchmark::DoNotOptimize(reply);
     std::free(reply);
   }

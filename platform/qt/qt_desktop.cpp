@@ -18,11 +18,11 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTranslator>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 #include <QUrl>
 #include <cmath>
 #include <cstdint>

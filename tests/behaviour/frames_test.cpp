@@ -36,7 +36,7 @@ TEST_F(Frames, ARightPressPinsAndStartsTheTimer) {
   EXPECT_EQ(f->state.rect.top, 200);
   EXPECT_EQ(run.desktop.stacking().front(), "Form2");
   EXPECT_FALSE(run.frame(2)->timer().enabled());  // each frame has its own timer
-  pin();  // again: nothing changes
+  pin();                                          // again: nothing changes
   EXPECT_TRUE(f->state.topmost);
 }
 
@@ -54,9 +54,17 @@ TEST_F(Frames, HoverTestHidesStrictlyInsideOnEveryTick) {
     int x, y;
     bool visible;
   };
-  for (const Case c : {Case{99, 300, true}, {100, 300, true}, {101, 300, false}, {399, 300, false},
-                       {400, 300, true}, {250, 200, true}, {250, 201, false}, {250, 399, false},
-                       {250, 400, true}, {100, 200, true}, {399, 399, false}}) {
+  for (const Case c : {Case{99, 300, true},
+                       {100, 300, true},
+                       {101, 300, false},
+                       {399, 300, false},
+                       {400, 300, true},
+                       {250, 200, true},
+                       {250, 201, false},
+                       {250, 399, false},
+                       {250, 400, true},
+                       {100, 200, true},
+                       {399, 399, false}}) {
     run.desktop.movePointer(c.x, c.y);
     run.desktop.advance(50);
     EXPECT_EQ(f->visible(), c.visible) << c.x << "," << c.y;

@@ -25,14 +25,16 @@ TEST(SettingsWindow, DesignOfTheWindow) {
   ASSERT_EQ(w.places.size(), places.size());
   for (std::size_t i = 0; i < places.size(); ++i) {
     const auto& p = w.places[i];
-    EXPECT_EQ((std::array<int, 5>{int(p.left), int(p.top), int(p.width), int(p.height), p.tabIndex}),
-              places[i])
+    EXPECT_EQ(
+        (std::array<int, 5>{int(p.left), int(p.top), int(p.width), int(p.height), p.tabIndex}),
+        places[i])
         << i;
   }
   EXPECT_EQ(run.combo().items(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
-  EXPECT_EQ(w.menu("操作")->layout(),
-            (std::vector<std::string>{"写真の変更", "写真を外す", "-", "手前表示解除", "-", "終了"}));
-  EXPECT_EQ(w.menu("ヘルプ")->layout(), (std::vector<std::string>{"使い方", "-", "バージョン情報"}));
+  EXPECT_EQ(w.menu("操作")->layout(), (std::vector<std::string>{"写真の変更", "写真を外す", "-",
+                                                                "手前表示解除", "-", "終了"}));
+  EXPECT_EQ(w.menu("ヘルプ")->layout(),
+            (std::vector<std::string>{"使い方", "-", "バージョン情報"}));
   EXPECT_EQ(run.form1().Command1->caption(), "写真を選択");
   EXPECT_EQ(run.form1().Command2->caption(), "写真を飾る");
   EXPECT_EQ(run.form1().Command3->caption(), "写真を外す");
@@ -195,9 +197,17 @@ TEST(SettingsWindow, TypedChooserText) {
     int slot;
     const char* shown;
   };
-  for (const Case c : {Case{"4", 4, "4"}, {" 5", 5, " 5"}, {"2.5", 2, "2.5"}, {"3.5", 4, "3.5"},
-                       {"0", 3, "3"}, {"6", 3, "3"}, {"abc", 3, "3"}, {"", 3, "3"},
-                       {"300", 3, "3"}, {"-1", 3, "3"}, {"1e9", 3, "3"}}) {
+  for (const Case c : {Case{"4", 4, "4"},
+                       {" 5", 5, " 5"},
+                       {"2.5", 2, "2.5"},
+                       {"3.5", 4, "3.5"},
+                       {"0", 3, "3"},
+                       {"6", 3, "3"},
+                       {"abc", 3, "3"},
+                       {"", 3, "3"},
+                       {"300", 3, "3"},
+                       {"-1", 3, "3"},
+                       {"1e9", 3, "3"}}) {
     Session run;
     run.start();
     run.combo().select("3");

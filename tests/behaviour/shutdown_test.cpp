@@ -46,9 +46,15 @@ TEST_F(Shutdown, ExitFromTheTrayMenuWritesFiveRecordsAndEnds) {
 TEST_F(Shutdown, EveryWayOutDoesTheSame) {
   const auto end = [](Session& s, int way) {
     switch (way) {
-      case 0: s.form1Window().clickCloseBox(); break;
-      case 1: s.desktop.onEndRequest(); break;  // log-out, SIGTERM
-      case 2: s.trayPress(513, "終了"); break;
+      case 0:
+        s.form1Window().clickCloseBox();
+        break;
+      case 1:
+        s.desktop.onEndRequest();
+        break;  // log-out, SIGTERM
+      case 2:
+        s.trayPress(513, "終了");
+        break;
     }
   };
   std::string reference;
@@ -98,7 +104,7 @@ TEST_F(Shutdown, WhereTopAndLeftComeFrom) {
 
   const auto lines = Lines(run.ini());
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], "1,\"/p/a.jpg\",4200,5790,3030,2280");  // where it was dragged
+  EXPECT_EQ(lines[0], "1,\"/p/a.jpg\",4200,5790,3030,2280");   // where it was dragged
   EXPECT_EQ(lines[1], "0,\"/p/b.jpg\",7500,15000,1530,1530");  // hidden, at its real place
   const std::string place = std::to_string(run.desktop.defaultPlace().y * 15) + "," +
                             std::to_string(run.desktop.defaultPlace().x * 15);

@@ -44,7 +44,7 @@ TEST_F(Tray, APressStopsEveryTimerAndLoadsEveryFrameHidden) {
   pinFrame1();
   run.desktop.advance(50);
   ASSERT_FALSE(run.frame(1)->visible());  // hidden under the pointer
-  run.trayPress(513, "");                  // menu closed without a choice
+  run.trayPress(513, "");                 // menu closed without a choice
   for (int n = 1; n <= 5; ++n) {
     ASSERT_NE(run.frame(n), nullptr) << n;
     EXPECT_FALSE(run.frame(n)->timer().enabled()) << n;
@@ -95,7 +95,8 @@ TEST_F(Tray, ReleasePinningTakesEveryFrameOutOfTheTopmostBand) {
 
 TEST_F(Tray, HelpOpensHelpTxtInTheStartDirectory) {
   run.item(run.form1().m2_1).click();
-  EXPECT_EQ(run.desktop.openedDocuments, (std::vector<std::string>{std::string(kDir) + "/help.txt"}));
+  EXPECT_EQ(run.desktop.openedDocuments,
+            (std::vector<std::string>{std::string(kDir) + "/help.txt"}));
   Session root;
   root.desktop.setCurrentDirectory("/");
   root.start();

@@ -13,8 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::array<RecordOut, kRecordCount> out;
   for (int i = 0; i < kRecordCount; ++i) {
     if (!records[i]) continue;
-    out[i] = {records[i]->showFlag, records[i]->photoPath, static_cast<float>(records[i]->top),
-              static_cast<float>(records[i]->left), records[i]->photoWidth,
+    out[i] = {records[i]->showFlag,
+              records[i]->photoPath,
+              static_cast<float>(records[i]->top),
+              static_cast<float>(records[i]->left),
+              records[i]->photoWidth,
               records[i]->photoHeight};
   }
   const auto again = ReadFile(WriteFile(out));

@@ -13,9 +13,17 @@ TEST(HoverRule, BoundaryTable) {
     int x, y;
     bool inside;
   };
-  for (const Case c : {Case{99, 300, false}, {100, 300, false}, {101, 300, true}, {399, 300, true},
-                       {400, 300, false}, {250, 200, false}, {250, 201, true}, {250, 399, true},
-                       {250, 400, false}, {100, 200, false}, {399, 399, true}}) {
+  for (const Case c : {Case{99, 300, false},
+                       {100, 300, false},
+                       {101, 300, true},
+                       {399, 300, true},
+                       {400, 300, false},
+                       {250, 200, false},
+                       {250, 201, true},
+                       {250, 399, true},
+                       {250, 400, false},
+                       {100, 200, false},
+                       {399, 399, true}}) {
     EXPECT_EQ(PointerInside({c.x, c.y}, 15, 15, frame), c.inside) << c.x << "," << c.y;
   }
 }

@@ -35,8 +35,11 @@ TEST(PhotoIni, RoundTrips) {
     float top, left;
     std::int32_t topBack, leftBack;
   };
-  for (const Case c : {Case{-32768, 32767, -32768, 32767}, {0, -1, 0, -1}, {726.5f, 727.5f, 726, 728},
-                       {-726.5f, 2257.5f, -726, 2258}, {40000, -99990, 40000, -99990},
+  for (const Case c : {Case{-32768, 32767, -32768, 32767},
+                       {0, -1, 0, -1},
+                       {726.5f, 727.5f, 726, 728},
+                       {-726.5f, 2257.5f, -726, 2258},
+                       {40000, -99990, 40000, -99990},
                        {0.5f, 1.5f, 0, 2}}) {
     const RecordOut out{1, "/p/a.jpg", c.top, c.left, 3030, 2280};
     std::string line = WriteRecord(out);

@@ -23,11 +23,11 @@ TEST(TrayDecoder, PointerColumnsOverTheWindowNeverOpenIt) {
       ASSERT_FALSE(OpensMenu(TrayMessageNumber(x, tpp))) << x;
     }
   }
-  EXPECT_EQ(TrayMessageNumber(7695.4f, 15), 513);   // 7695 / 15
-  EXPECT_EQ(TrayMessageNumber(7709.5f, 15), 514);   // 7710 / 15, half to even
-  EXPECT_EQ(TrayMessageNumber(-7695, 15), -513);    // truncated toward zero
-  EXPECT_EQ(TrayMessageNumber(7695, 0.4f), 0);      // no twips per pixel to divide by
-  EXPECT_EQ(TrayMessageNumber(1e20f, 15), 0);       // beyond 32 bits
+  EXPECT_EQ(TrayMessageNumber(7695.4f, 15), 513);  // 7695 / 15
+  EXPECT_EQ(TrayMessageNumber(7709.5f, 15), 514);  // 7710 / 15, half to even
+  EXPECT_EQ(TrayMessageNumber(-7695, 15), -513);   // truncated toward zero
+  EXPECT_EQ(TrayMessageNumber(7695, 0.4f), 0);     // no twips per pixel to divide by
+  EXPECT_EQ(TrayMessageNumber(1e20f, 15), 0);      // beyond 32 bits
 }
 
 }  // namespace
