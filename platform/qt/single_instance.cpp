@@ -1,73 +1,112 @@
 #include "platform/qt/single_instance.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstring>
 
 namespace somorea::platform::qt {
 
 namespace {
 
 constexpr char kShowRequest[] = "show\n";
-constexpr int kConnectTimeoutMs = 1000;
 
 // A socket of this user alone: in the user's runtime directory where there is one, named by the
 // user and a digest of the start directory.
-QString SocketPath(const std::string& startDir) {
+std::string SocketPath(const std::string& startDir) {
   QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::tempPath();
   const QByteArray digest =
       QCryptographicHash::hash(QByteArray::fromStdString(startDir), QCryptographicHash::Sha256)
           .toHex()
           .left(24);
-  return dir + "/somorea-" + QString::number(::getuid()) + "-" + QString::fromLatin1(digest);
+  return (dir + "/somorea-" + QString::number(::getuid()) + "-" + QString::fromLatin1(digest))
+      .toStdString();
 }
 
-bool AskRunningCopy(const QString& path) {
-  QLocalSocket socket;
-  socket.connectToServer(path);
-  if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
-  socket.write(kShowRequest);
-  socket.waitForBytesWritten(kConnectTimeoutMs);
-  socket.disconnectFromServer();
+bool Address(const std::string& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   return true;
+}
+
+// Only a process of the same user may ask.
+bool SameUser(int fd) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
 
 }  // namespace
 
 struct SingleInstance::Impl {
-  QString path;
-  QLocalServer server;
+  std::string path;
+  int listening = -1;
+  QSocketNotifier* notifier = nullptr;
 };
 
 SingleInstance::SingleInstance(const std::string& startDir) : impl_(std::make_unique<Impl>()) {
   impl_->path = SocketPath(startDir);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+  delete impl_->notifier;
+  if (impl_->listening >= 0) {
+    ::close(impl_->listening);
+    ::unlink(impl_->path.c_str());
+  }
+}
 
-bool SingleInstance::handOver() { return AskRunningCopy(impl_->path); }
+bool SingleInstance::handOver() {
+  sockaddr_un address;
+  if (!Address(impl_->path, address)) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool asked =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      ::write(fd, kShowRequest, sizeof kShowRequest - 1) == sizeof kShowRequest - 1;
+  ::close(fd);
+  return asked;
+}
 
 void SingleInstance::listen(std::function<void()> onShowRequest) {
-  QLocalServer& server = impl_->server;
-  server.setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server.listen(impl_->path)) {
-    // Nobody answered a moment ago, so the socket was left by a copy that did not end in order.
-    QLocalServer::removeServer(impl_->path);
-    if (!server.listen(impl_->path)) return;
+  sockaddr_un address;
+  if (!Address(impl_->path, address)) return;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return;
+  // Nobody answered a moment ago, so a socket left there is from a copy that did not end in
+  // order. The socket is made for this user alone.
+  ::unlink(impl_->path.c_str());
+  const mode_t oldMask = ::umask(0077);
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::umask(oldMask);
+  if (!bound || ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return;
   }
+  impl_->listening = fd;
+  impl_->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
   QObject::connect(
-      &server, &QLocalServer::newConnection, &server,
-      [&server, onShowRequest = std::move(onShowRequest)] {
-        while (QLocalSocket* socket = server.nextPendingConnection()) {
-          QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, onShowRequest] {
-            // Only the one request this socket serves.
-            if (socket->readAll().startsWith("show")) onShowRequest();
-          });
-          QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+      impl_->notifier, &QSocketNotifier::activated, [fd, onShowRequest = std::move(onShowRequest)] {
+        while (true) {
+          const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+          if (client < 0) break;
+          // The asking start writes its one line at once; wait for it a moment.
+          timeval wait{0, 200000};
+          ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+          char request[sizeof kShowRequest] = {};
+          const ssize_t got = ::read(client, request, sizeof request - 1);
+          const bool show = SameUser(client) && got > 0 && std::strncmp(request, "show", 4) == 0;
+          ::close(client);
+          if (show) onShowRequest();
         }
       });
 }

@@ -50,7 +50,7 @@ class DebianPackage(unittest.TestCase):
         self.assertTrue(all(len(line) <= 80 for line in long))
         # From dpkg-shlibdeps: the Qt libraries the program links, with versions.
         depends = {re.match(r"\s*([\w.+-]+)", d).group(1) for d in self.field("Depends").split(",")}
-        self.assertLessEqual({"libqt6widgets6", "libqt6gui6", "libqt6core6", "libqt6network6",
+        self.assertLessEqual({"libqt6widgets6", "libqt6gui6", "libqt6core6",
                               "libxcb1", "libc6", "libstdc++6"}, depends)
         self.assertIn("md5sums", run("dpkg-deb", "-I", self.deb))
 
