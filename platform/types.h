@@ -1,6 +1,7 @@
 // Basic values of the window-system layer: twips, handles, mouse buttons, pictures.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -8,6 +9,15 @@ namespace somorea::platform {
 
 // All window geometry is in twips (1/1440 inch), single precision.
 using Twips = float;
+
+// The one conversion between twips and whole screen pixels, for every backend: to the nearest
+// pixel, halves away from zero; back exactly, in double precision before the narrowing.
+inline int TwipsToPixels(Twips twips, float twipsPerPixel) {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixel));
+}
+inline Twips PixelsToTwips(int pixels, float twipsPerPixel) {
+  return static_cast<Twips>(pixels * static_cast<double>(twipsPerPixel));
+}
 
 // Window and icon handles are 32-bit values, as the tray record holds them.
 using WindowHandle = std::uint32_t;

@@ -6,18 +6,6 @@
 
 namespace somorea::platform::sim {
 
-namespace {
-
-int ToPixels(Twips twips, float twipsPerPixel) {
-  return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixel));
-}
-
-Twips ToTwips(int pixels, float twipsPerPixel) {
-  return static_cast<Twips>(pixels * static_cast<double>(twipsPerPixel));
-}
-
-}  // namespace
-
 SimWindowState::SimWindowState(SimDesktop& d, std::string c) : desktop(d), caption(std::move(c)) {
   handle = desktop.registerWindow(this);
   const Point place = desktop.defaultPlace();
@@ -27,14 +15,18 @@ SimWindowState::SimWindowState(SimDesktop& d, std::string c) : desktop(d), capti
 
 SimWindowState::~SimWindowState() { desktop.unregisterWindow(this); }
 
-Twips SimWindowState::left() const { return ToTwips(rect.left, desktop.twipsPerPixelX()); }
-Twips SimWindowState::top() const { return ToTwips(rect.top, desktop.twipsPerPixelY()); }
-Twips SimWindowState::width() const { return ToTwips(rect.width, desktop.twipsPerPixelX()); }
-Twips SimWindowState::height() const { return ToTwips(rect.height, desktop.twipsPerPixelY()); }
-void SimWindowState::setLeft(Twips v) { rect.left = ToPixels(v, desktop.twipsPerPixelX()); }
-void SimWindowState::setTop(Twips v) { rect.top = ToPixels(v, desktop.twipsPerPixelY()); }
-void SimWindowState::setWidth(Twips v) { rect.width = ToPixels(v, desktop.twipsPerPixelX()); }
-void SimWindowState::setHeight(Twips v) { rect.height = ToPixels(v, desktop.twipsPerPixelY()); }
+Twips SimWindowState::left() const { return PixelsToTwips(rect.left, desktop.twipsPerPixelX()); }
+Twips SimWindowState::top() const { return PixelsToTwips(rect.top, desktop.twipsPerPixelY()); }
+Twips SimWindowState::width() const { return PixelsToTwips(rect.width, desktop.twipsPerPixelX()); }
+Twips SimWindowState::height() const {
+  return PixelsToTwips(rect.height, desktop.twipsPerPixelY());
+}
+void SimWindowState::setLeft(Twips v) { rect.left = TwipsToPixels(v, desktop.twipsPerPixelX()); }
+void SimWindowState::setTop(Twips v) { rect.top = TwipsToPixels(v, desktop.twipsPerPixelY()); }
+void SimWindowState::setWidth(Twips v) { rect.width = TwipsToPixels(v, desktop.twipsPerPixelX()); }
+void SimWindowState::setHeight(Twips v) {
+  rect.height = TwipsToPixels(v, desktop.twipsPerPixelY());
+}
 
 SimFrameWindow::SimFrameWindow(SimDesktop& desktop, const FrameDesign& design)
     : SimWindow(desktop, design.caption), timer_(desktop) {

@@ -37,18 +37,10 @@ Win32Desktop::~Win32Desktop() {
   if (icon_) DestroyIcon(icon_);
 }
 
-int Win32Desktop::toPixelsX(Twips twips) const {
-  return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixelX_));
-}
-int Win32Desktop::toPixelsY(Twips twips) const {
-  return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixelY_));
-}
-Twips Win32Desktop::toTwipsX(int pixels) const {
-  return static_cast<Twips>(pixels * static_cast<double>(twipsPerPixelX_));
-}
-Twips Win32Desktop::toTwipsY(int pixels) const {
-  return static_cast<Twips>(pixels * static_cast<double>(twipsPerPixelY_));
-}
+int Win32Desktop::toPixelsX(Twips twips) const { return TwipsToPixels(twips, twipsPerPixelX_); }
+int Win32Desktop::toPixelsY(Twips twips) const { return TwipsToPixels(twips, twipsPerPixelY_); }
+Twips Win32Desktop::toTwipsX(int pixels) const { return PixelsToTwips(pixels, twipsPerPixelX_); }
+Twips Win32Desktop::toTwipsY(int pixels) const { return PixelsToTwips(pixels, twipsPerPixelY_); }
 
 Point Win32Desktop::cursorPosition() {
   POINT p{0, 0};

@@ -1,0 +1,108 @@
+// The file-open dialog, message boxes, opening a document, and Qt's texts in Japanese.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+#include <QUrl>
+
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_japanese_texts.h"
+#include "platform/qt/qt_paths.h"
+
+namespace somorea::platform::qt {
+
+namespace {
+
+// "name|patterns|name|patterns|" as Qt's "name (patterns);;name (patterns)". "*.*" means every
+// file, with or without a dot.
+QString QtFilter(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split('|');
+  QStringList entries;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+      if (pattern == "*.*") pattern = "*";
+    }
+    entries << parts[i] + " (" + patterns.join(' ') + ")";
+  }
+  return entries.join(";;");
+}
+
+// A dialog shown again starts as a new one would: no file named, none selected in its list.
+void StartAfresh(QLineEdit* name, QAbstractItemView* list) {
+  if (name) {
+    name->clear();
+    if (QCompleter* completion = name->completer()) completion->setWidget(name);
+  }
+  if (list && list->selectionModel()) list->selectionModel()->clear();
+}
+
+// The name completion waits for its folder's listing and may pop up once that arrives, after
+// the dialog was closed; cut off from the field it stays down until the next use.
+void PutAway(QLineEdit* name) {
+  if (!name) return;
+  if (QCompleter* completion = name->completer()) completion->setWidget(nullptr);
+}
+
+}  // namespace
+
+void UseJapaneseQtTexts() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  }
+}
+
+std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) {
+  UseJapaneseQtTexts();
+  QWidget* parent = QApplication::activeWindow();
+  if (!openDialog_) {
+    // No directory given: the dialog opens where the last one was left, as a new one would.
+    openDialog_ = new QFileDialog(parent, QString(), QString(), QString());
+    openDialog_->setFileMode(QFileDialog::ExistingFile);
+    // Qt's own names for the parts of its dialog; found once, as the search is not free.
+    openDialogName_ = openDialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    openDialogList_ = openDialog_->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  } else if (openDialog_->parentWidget() != parent) {
+    openDialog_->setParent(parent, openDialog_->windowFlags());
+  }
+  StartAfresh(openDialogName_, openDialogList_);
+  // Set on every use: this also selects the first entry again.
+  openDialog_->setNameFilter(QtFilter(filter));
+  const bool accepted = openDialog_->exec() == QDialog::Accepted;
+  PutAway(openDialogName_);
+  if (!accepted) return std::nullopt;
+  const QString file = openDialog_->selectedUrls().value(0).toLocalFile();
+  if (file.isEmpty()) return std::nullopt;
+  return ToNative(QDir::toNativeSeparators(file));
+}
+
+void QtDesktop::messageBox(const std::string& text, int style, const std::string& title) {
+  UseJapaneseQtTexts();
+  QMessageBox box((style & 16) ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  if (style & kMessageBoxSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.exec();
+}
+
+void QtDesktop::openDocument(const std::string& path) {
+  // The desktop's opener takes a file URL, which needs an absolute, clean path.
+  const QString absolute = QDir::cleanPath(QFileInfo(FromNative(path)).absoluteFilePath());
+  QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
+}
+
+}  // namespace somorea::platform::qt

@@ -1,0 +1,118 @@
+// Decoding picture files, and the picture last decoded from each file.
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_paths.h"
+#include "platform/qt/qt_picture.h"
+
+namespace somorea::platform::qt {
+
+namespace {
+
+long long Nanoseconds(const timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// Sets up the pages of a new picture's memory in one step, before the decoder fills it row by
+// row: one page fault at a time costs about twice as much (a 12 MB picture: 7 to 9 ms here).
+// Memory that malloc hands back from a picture let go is mapped already and is left as it is.
+void MapAhead(uchar* bits, qsizetype bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(bits);
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + static_cast<std::uintptr_t>(bytes)) / page * page;
+  if (end <= first) return;
+  unsigned char head = 0;
+  unsigned char tail = 0;
+  if (mincore(reinterpret_cast<void*>(first), page, &head) == 0 &&
+      mincore(reinterpret_cast<void*>(end - page), page, &tail) == 0 && (head & 1) && (tail & 1)) {
+    return;
+  }
+  // A kernel without it (before 5.14) refuses, and the pages come one fault at a time as before.
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)bits;
+  (void)bytes;
+#endif
+}
+
+// The image the reader will decode into, its memory mapped ahead; a null image when the reader
+// cannot tell the size and format before decoding (it then allocates as it goes), or when the
+// picture is larger than it would allocate.
+QImage MappedImageFor(QImageReader& reader) {
+  QImage image;
+  const QSize size = reader.size();
+  const QImage::Format format = reader.imageFormat();
+  if (!size.isValid() || format == QImage::Format_Invalid) return image;
+  if (!QImageIOHandler::allocateImage(size, format, &image)) return QImage();
+  MapAhead(image.bits(), image.sizeInBytes());
+  return image;
+}
+
+// The picture formats the program offers, by their signatures; empty for any other file.
+QByteArray FormatOf(const QByteArray& head) {
+  if (head.startsWith("\xff\xd8\xff")) return "jpeg";
+  if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return "gif";
+  if (head.startsWith("BM")) return "bmp";
+  return {};
+}
+
+}  // namespace
+
+Picture QtDesktop::loadPicture(const std::string& path) {
+  if (path.empty()) return nullptr;
+  // The file is opened once: what it is now (fstat of the open file) decides whether the
+  // picture decoded from it before still stands for it, and the decoder reads from it.
+  QFile file(FromNative(path));
+  if (!file.open(QIODevice::ReadOnly)) throw PictureError(file.errorString().toStdString());
+  struct stat info {};
+  std::optional<PictureKey> key;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (!error && ::fstat(file.handle(), &info) == 0) {
+    key = PictureKey(absolute.lexically_normal().string(), static_cast<long long>(info.st_size),
+                     Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim),
+                     static_cast<unsigned long long>(info.st_dev),
+                     static_cast<unsigned long long>(info.st_ino));
+    const auto known = pictures_.find(*key);
+    if (known != pictures_.end()) {
+      if (Picture picture = known->second.lock()) return picture;
+    }
+  }
+  QImageReader reader(&file);
+  // The format from the file's first bytes, as the readers themselves tell it, so that only the
+  // reader of that format is loaded; anything else is left to every reader Qt has.
+  const QByteArray format = FormatOf(file.peek(8));
+  if (format.isEmpty()) {
+    reader.setDecideFormatFromContent(true);
+  } else {
+    reader.setFormat(format);
+  }
+  QImage image = MappedImageFor(reader);
+  // The first frame of an animated GIF.
+  if (!reader.read(&image) || image.isNull()) {
+    throw PictureError(reader.errorString().toStdString());
+  }
+  // Converted once here, so that painting never converts.
+  if (image.format() != QImage::Format_RGB32 &&
+      image.format() != QImage::Format_ARGB32_Premultiplied) {
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
+  }
+  Picture picture = std::make_shared<QtPicture>(std::move(image));
+  std::erase_if(pictures_, [](const auto& entry) { return entry.second.expired(); });
+  if (key) pictures_[*key] = picture;
+  return picture;
+}
+
+}  // namespace somorea::platform::qt
