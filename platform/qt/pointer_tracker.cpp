@@ -178,6 +178,13 @@ void PointerTracker::fallBack(Mode mode) {
   }
   mode_ = mode;
   doneThisWake_ = false;
+  // From now on no move is heard of: whoever rested on that must ask again.
+  if (onMayHaveMoved) onMayHaveMoved();
+}
+
+void PointerTracker::mayHaveMoved() {
+  moved_ = true;
+  if (onMayHaveMoved) onMayHaveMoved();
 }
 
 void PointerTracker::readPending() {
@@ -209,7 +216,7 @@ void PointerTracker::readRecorder() {
       return;
     }
     if (static_cast<xcb_record_enable_context_reply_t*>(reply)->category == kFromClient) {
-      moved_ = true;
+      mayHaveMoved();
     }
     std::free(reply);
     reply = nullptr;
@@ -225,11 +232,11 @@ void PointerTracker::handle(const void* data) {
     if (generic->extension != inputOpcode_ || generic->event_type != XCB_INPUT_RAW_MOTION) return;
     // Motion the server handled before the last query is in that query's answer already.
     if (!AtOrAfter(event->full_sequence, lastQuery_)) return;
-    moved_ = true;
     if (motionSelected_) selectMotion(false);
+    mayHaveMoved();
     return;
   }
-  if (type == XCB_CONFIGURE_NOTIFY) moved_ = true;
+  if (type == XCB_CONFIGURE_NOTIFY) mayHaveMoved();
 }
 
 void PointerTracker::selectMotion(bool on) {

@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QPoint>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -27,6 +28,13 @@ class PointerTracker {
   // Where the pointer is now, in screen pixels.
   QPoint position();
 
+  // Whether every move of the pointer is heard of (onMayHaveMoved runs for it), so that until
+  // it runs, position() stays what it was. Not before the first call of position().
+  bool hearsMoves() const { return mode_ == Mode::kTracking; }
+  // Runs, from the event loop or inside position(), when the pointer may have moved since the
+  // last answer, and when the tracker stops hearing of moves.
+  std::function<void()> onMayHaveMoved;
+
  private:
   enum class Mode { kUnopened, kTracking, kPollingX, kPollingQt };
 
@@ -40,6 +48,7 @@ class PointerTracker {
   void handle(const void* event);  // an xcb_generic_event_t
   void selectMotion(bool on);
   bool askServer();
+  void mayHaveMoved();
   QPoint askOncePerWake();
 
   Mode mode_ = Mode::kUnopened;

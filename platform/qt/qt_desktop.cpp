@@ -7,13 +7,17 @@
 #include <QSystemTrayIcon>
 #include <filesystem>
 
+#include "platform/qt/hover_clock.h"
 #include "platform/qt/pointer_tracker.h"
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_frame_window.h"
 
 namespace somorea::platform::qt {
 
-QtDesktop::QtDesktop() {
+QtDesktop::QtDesktop()
+    // The ticks rest only once the tracker tells of every move of the pointer.
+    : hoverClock_(
+          std::make_unique<HoverClock>([this] { return pointer_ && pointer_->hearsMoves(); })) {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const double dpiX = screen->logicalDotsPerInchX() * screen->devicePixelRatio();
     const double dpiY = screen->logicalDotsPerInchY() * screen->devicePixelRatio();
@@ -30,7 +34,10 @@ Twips QtDesktop::toTwipsX(int pixels) const { return PixelsToTwips(pixels, twips
 Twips QtDesktop::toTwipsY(int pixels) const { return PixelsToTwips(pixels, twipsPerPixelY_); }
 
 Point QtDesktop::cursorPosition() {
-  if (!pointer_) pointer_ = std::make_unique<PointerTracker>();
+  if (!pointer_) {
+    pointer_ = std::make_unique<PointerTracker>();
+    pointer_->onMayHaveMoved = [this] { hoverClock_->wake(); };
+  }
   const QPoint p = pointer_->position();
   return {p.x(), p.y()};
 }

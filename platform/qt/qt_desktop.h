@@ -20,6 +20,7 @@ namespace somorea::platform::qt {
 
 class QtFormWindow;
 class PointerTracker;
+class HoverClock;
 
 class QtDesktop : public QObject, public Desktop {
  public:
@@ -52,6 +53,9 @@ class QtDesktop : public QObject, public Desktop {
   Twips toTwipsX(int pixels) const;
   Twips toTwipsY(int pixels) const;
 
+  // The frames' hover timers run on it.
+  HoverClock& hoverClock() { return *hoverClock_; }
+
   void requestEnd();
   bool ending() const { return ending_; }
 
@@ -78,6 +82,7 @@ class QtDesktop : public QObject, public Desktop {
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> trayIcons_;
   bool ending_ = false;
   std::unique_ptr<PointerTracker> pointer_;  // made on the first hover tick
+  std::unique_ptr<HoverClock> hoverClock_;
 };
 
 }  // namespace somorea::platform::qt
