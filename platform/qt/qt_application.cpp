@@ -1,7 +1,11 @@
 #include "platform/qt/qt_application.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
+
+#include "app/photo_ini.h"
 
 #include "platform/qt/end_signals.h"
 #include "platform/qt/program_icon.h"
@@ -23,6 +27,21 @@ int& PrepareEnvironment(int& argc) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   return argc;
+}
+
+// The photos that the start-up sequence will show: the marked slots of photo.ini in the start
+// directory, read here as the start-up sequence reads it.
+std::vector<std::string> MarkedPhotos(Desktop& desktop) {
+  constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+  const std::optional<std::string> bytes =
+      desktop.readFile(desktop.currentDirectory() + desktop.pathSeparator() + photo_ini::kFileName,
+                       kMaxSettingsBytes);
+  std::vector<std::string> paths;
+  if (!bytes) return paths;
+  for (const auto& record : photo_ini::ReadFile(*bytes)) {
+    if (record && record->showFlag == 1) paths.push_back(record->photoPath);
+  }
+  return paths;
 }
 
 }  // namespace
@@ -47,6 +66,15 @@ QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Im
                    [desktop](QSessionManager&) { desktop->requestEnd(); });
   QObject::connect(&impl_->application, &QCoreApplication::aboutToQuit, desktop,
                    [desktop] { desktop->requestEnd(); });
+
+  // Start-up: the photos decode on other threads from here on, while this thread goes on with
+  // Qt's start. The first window shown makes Qt's accessibility bridge connect to the session
+  // bus and wait for it (tens of milliseconds where the bus must first be started); asked for
+  // now, that wait overlaps the decodes instead of following them. What the start-up sequence
+  // has not taken once the event loop runs is let go.
+  desktop->prefetchPictures(MarkedPhotos(*desktop));
+  QAccessible::isActive();
+  QTimer::singleShot(0, desktop, [desktop] { desktop->endPrefetch(); });
 }
 
 QtApplication::~QtApplication() = default;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/qt/hover_clock.h"
+#include "platform/qt/picture_prefetch.h"
 #include "platform/qt/pointer_tracker.h"
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_frame_window.h"
@@ -55,6 +56,12 @@ std::unique_ptr<FrameWindow> QtDesktop::createFrame(const FrameDesign& design) {
 std::unique_ptr<FormWindow> QtDesktop::createForm(const FormDesign& design) {
   return std::make_unique<QtFormWindow>(*this, design);
 }
+
+void QtDesktop::prefetchPictures(const std::vector<std::string>& paths) {
+  prefetch_ = std::make_unique<PicturePrefetch>(paths);
+}
+
+void QtDesktop::endPrefetch() { prefetch_.reset(); }
 
 void QtDesktop::endProcess() { QCoreApplication::exit(0); }
 

@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/desktop.h"
+#include "platform/qt/qt_picture.h"
 
 class QAbstractItemView;
 class QFileDialog;
@@ -21,6 +23,7 @@ namespace somorea::platform::qt {
 class QtFormWindow;
 class PointerTracker;
 class HoverClock;
+class PicturePrefetch;
 
 class QtDesktop : public QObject, public Desktop {
  public:
@@ -53,6 +56,11 @@ class QtDesktop : public QObject, public Desktop {
   Twips toTwipsX(int pixels) const;
   Twips toTwipsY(int pixels) const;
 
+  // Starts decoding these picture files on other threads; loadPicture takes what they decoded
+  // while the file is unchanged. endPrefetch lets go of whatever was not taken.
+  void prefetchPictures(const std::vector<std::string>& paths);
+  void endPrefetch();
+
   // The frames' hover timers run on it.
   HoverClock& hoverClock() { return *hoverClock_; }
 
@@ -65,9 +73,9 @@ class QtDesktop : public QObject, public Desktop {
   // A decoded picture by the file it came from: the path, and the size, times and inode that
   // tell whether the file is still the one decoded. Held weakly, so that a second load of an
   // unchanged file shares the first picture while anything still shows it, and nothing more.
-  using PictureKey = std::tuple<std::string, long long, long long, long long, unsigned long long,
-                                unsigned long long>;
   std::map<PictureKey, std::weak_ptr<const PictureData>> pictures_;
+  // The pictures of photo.ini's marked slots, decoded on other threads from the start on.
+  std::unique_ptr<PicturePrefetch> prefetch_;
   // The file-open dialog, made on first use and hidden between uses: closing and destroying
   // one on every choice (its settings saved to disk, its threads ended) lies between the
   // user's choice and the photo. Owned by its parent window, or deleted with the desktop.

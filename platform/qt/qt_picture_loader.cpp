@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/qt/picture_prefetch.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_paths.h"
 #include "platform/qt/qt_picture.h"
@@ -69,24 +70,23 @@ QByteArray FormatOf(const QByteArray& head) {
 
 }  // namespace
 
-Picture QtDesktop::loadPicture(const std::string& path) {
-  if (path.empty()) return nullptr;
+LoadedPicture LoadPictureFile(const std::string& path,
+                              const std::function<Picture(const PictureKey&)>& known) {
+  LoadedPicture loaded;
   // The file is opened once: what it is now (fstat of the open file) decides whether the
   // picture decoded from it before still stands for it, and the decoder reads from it.
   QFile file(FromNative(path));
   if (!file.open(QIODevice::ReadOnly)) throw PictureError(file.errorString().toStdString());
   struct stat info {};
-  std::optional<PictureKey> key;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   if (!error && ::fstat(file.handle(), &info) == 0) {
-    key = PictureKey(absolute.lexically_normal().string(), static_cast<long long>(info.st_size),
-                     Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim),
-                     static_cast<unsigned long long>(info.st_dev),
-                     static_cast<unsigned long long>(info.st_ino));
-    const auto known = pictures_.find(*key);
-    if (known != pictures_.end()) {
-      if (Picture picture = known->second.lock()) return picture;
+    loaded.key = PictureKey(absolute.lexically_normal().string(),
+                            static_cast<long long>(info.st_size), Nanoseconds(info.st_mtim),
+                            Nanoseconds(info.st_ctim), static_cast<unsigned long long>(info.st_dev),
+                            static_cast<unsigned long long>(info.st_ino));
+    if (known) {
+      if ((loaded.picture = known(*loaded.key))) return loaded;
     }
   }
   QImageReader reader(&file);
@@ -109,10 +109,23 @@ Picture QtDesktop::loadPicture(const std::string& path) {
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                             : QImage::Format_RGB32);
   }
-  Picture picture = std::make_shared<QtPicture>(std::move(image));
+  loaded.picture = std::make_shared<QtPicture>(std::move(image));
+  return loaded;
+}
+
+Picture QtDesktop::loadPicture(const std::string& path) {
+  if (path.empty()) return nullptr;
+  const LoadedPicture loaded = LoadPictureFile(path, [this](const PictureKey& key) -> Picture {
+    const auto known = pictures_.find(key);
+    if (known != pictures_.end()) {
+      if (Picture picture = known->second.lock()) return picture;
+    }
+    // Decoded ahead, at start-up, from the file as it still is.
+    return prefetch_ ? prefetch_->take(key) : nullptr;
+  });
   std::erase_if(pictures_, [](const auto& entry) { return entry.second.expired(); });
-  if (key) pictures_[*key] = picture;
-  return picture;
+  if (loaded.key) pictures_[*loaded.key] = loaded.picture;
+  return loaded.picture;
 }
 
 }  // namespace somorea::platform::qt

@@ -1,0 +1,80 @@
+#include "platform/qt/picture_prefetch.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace somorea::platform::qt {
+
+namespace {
+
+// A few decodes side by side; the user-interface thread takes any not yet begun when it gets to
+// them.
+constexpr unsigned int kMostWorkers = 4;
+
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? std::string() : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+PicturePrefetch::PicturePrefetch(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const std::string absolute = Absolute(path);
+    if (path.empty() || absolute.empty()) continue;
+    jobs_.push_back(Job{path, absolute, State::kWaiting, {}});
+  }
+  const unsigned int cores = std::max(1u, std::thread::hardware_concurrency());
+  const auto count = std::min({static_cast<unsigned int>(jobs_.size()), cores, kMostWorkers});
+  for (unsigned int i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+}
+
+PicturePrefetch::~PicturePrefetch() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void PicturePrefetch::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    const auto job = std::find_if(jobs_.begin(), jobs_.end(),
+                                  [](const Job& j) { return j.state == State::kWaiting; });
+    if (ending_ || job == jobs_.end()) return;
+    job->state = State::kRunning;
+    const std::string path = job->path;
+    lock.unlock();
+    LoadedPicture result;
+    try {
+      result = LoadPictureFile(path);
+    } catch (...) {
+      // Not a picture, or no memory: the user-interface thread's own load tells why.
+    }
+    lock.lock();
+    job->result = std::move(result);
+    job->state = State::kDone;
+    done_.notify_all();
+  }
+}
+
+Picture PicturePrefetch::take(const PictureKey& key) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const auto job = std::find_if(jobs_.begin(), jobs_.end(), [&key](const Job& j) {
+    return j.state != State::kTaken && j.absolute == std::get<0>(key);
+  });
+  if (job == jobs_.end()) return nullptr;
+  if (job->state == State::kWaiting) {
+    job->state = State::kTaken;
+    return nullptr;
+  }
+  done_.wait(lock, [&job] { return job->state == State::kDone; });
+  job->state = State::kTaken;
+  LoadedPicture result = std::move(job->result);
+  if (!result.key || *result.key != key) return nullptr;
+  return std::move(result.picture);
+}
+
+}  // namespace somorea::platform::qt
