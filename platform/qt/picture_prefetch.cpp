@@ -19,7 +19,8 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
-PicturePrefetch::PicturePrefetch(const std::vector<std::string>& paths) {
+PicturePrefetch::PicturePrefetch(const std::vector<std::string>& paths)
+    : hold_(x11::CanHoldPictures()) {
   for (const std::string& path : paths) {
     const std::string absolute = Absolute(path);
     if (path.empty() || absolute.empty()) continue;
@@ -50,6 +51,11 @@ void PicturePrefetch::work() {
     LoadedPicture result;
     try {
       result = LoadPictureFile(path);
+      // Into the X server from here too, so that the frame's face is made there; the
+      // program's copy goes at once.
+      if (const QtPicture* picture = hold_ ? QtPictureOf(result.picture) : nullptr) {
+        if (picture->held()) picture->dropPixels();
+      }
     } catch (...) {
       // Not a picture, or no memory: the user-interface thread's own load tells why.
     }

@@ -41,6 +41,7 @@ class PicturePrefetch {
   std::condition_variable done_;
   std::vector<Job> jobs_;
   bool ending_ = false;
+  const bool hold_;  // the server can hold the pictures
   std::vector<std::thread> workers_;
 };
 

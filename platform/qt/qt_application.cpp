@@ -1,5 +1,9 @@
 #include "platform/qt/qt_application.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QAccessible>
 #include <QApplication>
 #include <QFont>
@@ -20,6 +24,12 @@ namespace {
 // pixel); Qt's own scaling would blur the photos. X11 is the only session type that gives
 // global positions, the pointer and keep-above: under Wayland the program runs on XWayland.
 int& PrepareEnvironment(int& argc) {
+#ifdef __GLIBC__
+  // Pictures are big blocks that come and go: each in memory of its own, given back to the
+  // system when it goes. (Left to itself, malloc raises this bound to the size of the first
+  // picture let go, and later pictures stay in its heaps after they are freed.)
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   }

@@ -192,11 +192,21 @@ void QtFrameWindow::refreshFace() {
   if (painted_) return;
   const WId window = widget_.winId();
   if (!faceStale_ && window == faceWindow_ && widget_.size() == faceSize_) return;
-  // The face is made in device pixels, one to one with the picture's.
-  const bool made =
-      widget_.devicePixelRatioF() == 1.0 &&
-      x11::SetBackgroundFace(window, widget_.width(), widget_.height(), ImageOf(picture_),
-                             widget_.palette().color(QPalette::Base).rgb());
+  // The face is made in device pixels, one to one with the picture's: inside the server from
+  // its copy of the picture where it holds one (the program's copy then goes), else uploaded.
+  const QRgb base = widget_.palette().color(QPalette::Base).rgb();
+  bool made = false;
+  if (widget_.devicePixelRatioF() == 1.0) {
+    const QtPicture* picture = QtPictureOf(picture_);
+    const x11::HeldPicture* held = picture ? picture->held() : nullptr;
+    made = held && x11::SetBackgroundFace(window, widget_.width(), widget_.height(), *held, base);
+    if (made) {
+      picture->dropPixels();
+    } else {
+      made = x11::SetBackgroundFace(window, widget_.width(), widget_.height(), ImageOf(picture_),
+                                    base);
+    }
+  }
   if (made) {
     faceWindow_ = window;
     faceSize_ = widget_.size();

@@ -6,21 +6,50 @@
 #include <string>
 #include <tuple>
 
+#include "platform/qt/x11_held_picture.h"
 #include "platform/types.h"
 
 namespace somorea::platform::qt {
 
-// One decoded image, in a format that paints without conversion.
+// One decoded image, in a format that paints without conversion. Once the X server holds its
+// pixels (the frames' faces are made from them there), the program's copy may go: whoever
+// paints the picture itself then reads it back from the server, once, and keeps it.
 class QtPicture : public PictureData {
  public:
-  explicit QtPicture(QImage image) : image_(std::move(image)) {}
-  int widthPixels() const override { return image_.width(); }
-  int heightPixels() const override { return image_.height(); }
-  const QImage& image() const { return image_; }
+  explicit QtPicture(QImage image)
+      : image_(std::move(image)), width_(image_.width()), height_(image_.height()) {}
+  int widthPixels() const override { return width_; }
+  int heightPixels() const override { return height_; }
+  const QImage& image() const {
+    if (image_.isNull() && held_) image_ = held_->read();
+    return image_;
+  }
+
+  // The server's copy, made on the first call where the server can hold the picture (opaque
+  // pictures on X11); null elsewhere. User-interface thread, or the one thread that has it.
+  const x11::HeldPicture* held() const {
+    if (!held_ && !triedHolding_) {
+      triedHolding_ = true;
+      held_ = x11::HeldPicture::Upload(image_);
+    }
+    return held_.get();
+  }
+  // The program's copy goes, if the server holds one.
+  void dropPixels() const {
+    if (held_) image_ = QImage();
+  }
 
  private:
-  QImage image_;
+  mutable QImage image_;
+  int width_;
+  int height_;
+  mutable std::shared_ptr<const x11::HeldPicture> held_;
+  mutable bool triedHolding_ = false;
 };
+
+inline const QtPicture* QtPictureOf(const Picture& picture) {
+  return dynamic_cast<const QtPicture*>(picture.get());
+}
 
 // A picture file as it was when decoded: its absolute path, and the size, times and inode that
 // tell whether it is still the file decoded.
@@ -38,7 +67,7 @@ LoadedPicture LoadPictureFile(const std::string& path,
                               const std::function<Picture(const PictureKey&)>& known = {});
 
 inline const QImage* ImageOf(const Picture& picture) {
-  const auto* p = dynamic_cast<const QtPicture*>(picture.get());
+  const QtPicture* p = QtPictureOf(picture);
   return p ? &p->image() : nullptr;
 }
 
