@@ -7,6 +7,7 @@ from outside the program: X events and screen pixels (bench/xprobe), /proc and w
 import argparse
 import json
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -125,6 +126,8 @@ class Figure:
             peer_name, goal, meets, digits, note)
 
     def ours_value(self):
+        if self.value is None and not self.ours:
+            return None
         return self.value if self.value is not None else statistics.median(self.ours)
 
     def peer_value_(self):
@@ -134,7 +137,8 @@ class Figure:
 
     def ratio(self):
         p = self.peer_value_()
-        return self.ours_value() / p if p else None
+        o = self.ours_value()
+        return o / p if p and o is not None else None
 
 
 def fmt(values, digits):
@@ -152,6 +156,8 @@ def table(figures):
             "|---|---|---|---|---|---|---|---|---|---|"]
     for f in figures:
         m, s = fmt(f.ours, f.digits)
+        if not f.ours and f.value is None:
+            m = "not shown"
         pm, ps = fmt(f.peer, f.digits)
         if f.value is not None:
             m = f"{f.value:.{f.digits}f}"
@@ -393,7 +399,13 @@ class Bench:
         program, form = self.form1_program()
         ms = []
         for i in range(trials):
-            ms.append(self.choose(form, photos[i % 2], CHOICE_COLOURS[i % 2]))
+            try:
+                ms.append(self.choose(form, photos[i % 2], CHOICE_COLOURS[i % 2]))
+            except subprocess.CalledProcessError:
+                # The program refused the photo (a message box instead of the preview).
+                self.note(f"photo choice: {photos[i % 2]} was not shown")
+                program.terminate(signal.SIGKILL)
+                return [], self.decode_baseline(photos[0], max(trials, 10)), []
         self.note(f"photo choice ms {ms}")
         self.note(f"of which Return -> dialog unmapped ms {self.closed}")
         self.note("Return -> photo opened / closed (decoded) / preview painted, ms: " +
@@ -507,9 +519,10 @@ def main():
                     ("2000×1500", bench.big, 1.2, "one decode"),
                     ("4000×3000", bench.huge, 0.6, "one full decode")):
                 ms, decode, closed = bench.photo_choice(5 if q else 10, photos)
-                r = statistics.median(ms) / statistics.median(decode)
+                r = statistics.median(ms) / statistics.median(decode) if ms else None
                 figures.append(Figure(f"photo choice {label}, Return → preview painted", "ms",
-                                      ms, decode, name, f"ratio ≤ {goal}", r <= goal))
+                                      ms, decode, name, f"ratio ≤ {goal}",
+                                      r is not None and r <= goal))
                 ft = bench.file_times
                 parts = [("of which: Return → photo file opened (the dialog's own end)",
                           [o for o, _, _ in ft]),
