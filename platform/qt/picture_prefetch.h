@@ -1,10 +1,12 @@
-// Pictures decoded ahead on worker threads: at start-up the marked slots' photos are decoded
-// side by side while Qt starts, and the start-up sequence, which loads them one after another on
-// the user-interface thread, finds them ready. Only the decode runs on the workers; the handlers
-// and every window stay on the one user-interface thread.
+// Pictures decoded ahead on worker threads, for a load that is about to come: at start-up the
+// marked slots' photos, decoded side by side while Qt starts; in the file dialog, the file its
+// name field names, while the user has yet to accept it. The load, on the user-interface
+// thread, takes what was decoded from the file as it still is. Only the decode runs on the
+// workers; the handlers and every window stay on the one user-interface thread.
 #pragma once
 
 #include <condition_variable>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,7 +18,10 @@ namespace somorea::platform::qt {
 
 class PicturePrefetch {
  public:
-  explicit PicturePrefetch(const std::vector<std::string>& paths);
+  // Up to `workers` decodes side by side (as many as there are paths, at most). With `hold`,
+  // each picture goes into the X server as it is decoded, for a frame's face, and the program's
+  // copy goes; without, it stays, for a preview that paints it at once.
+  PicturePrefetch(const std::vector<std::string>& paths, unsigned int workers, bool hold);
   // Whatever has not begun is dropped; what runs is waited for.
   ~PicturePrefetch();
   PicturePrefetch(const PicturePrefetch&) = delete;
@@ -26,6 +31,10 @@ class PicturePrefetch {
   // it is now (the same key); it is handed over once. A decode under way is waited for; one not
   // begun is left to the caller, who is as quick to do it.
   Picture take(const PictureKey& key);
+
+  // From now on only this file is to come: it is decoded (unless it is already), and whatever
+  // else waits or was decoded is let go. An empty path lets go of everything.
+  void expectOnly(const std::string& path);
 
  private:
   enum class State { kWaiting, kRunning, kDone, kTaken };
@@ -38,8 +47,8 @@ class PicturePrefetch {
   void work();
 
   std::mutex mutex_;
-  std::condition_variable done_;
-  std::vector<Job> jobs_;
+  std::condition_variable changed_;
+  std::list<Job> jobs_;  // a worker keeps its job's place while it decodes
   bool ending_ = false;
   const bool hold_;  // the server can hold the pictures
   std::vector<std::thread> workers_;

@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "platform/qt/hover_clock.h"
 #include "platform/qt/picture_prefetch.h"
@@ -27,7 +29,12 @@ QtDesktop::QtDesktop()
   }
 }
 
-QtDesktop::~QtDesktop() { delete openDialog_; }
+QtDesktop::~QtDesktop() {
+  delete openDialog_;
+  // Before the pictures' connection and Qt go: a decode may still run.
+  dialogPrefetch_.reset();
+  prefetch_.reset();
+}
 
 int QtDesktop::toPixelsX(Twips twips) const { return TwipsToPixels(twips, twipsPerPixelX_); }
 int QtDesktop::toPixelsY(Twips twips) const { return TwipsToPixels(twips, twipsPerPixelY_); }
@@ -58,7 +65,11 @@ std::unique_ptr<FormWindow> QtDesktop::createForm(const FormDesign& design) {
 }
 
 void QtDesktop::prefetchPictures(const std::vector<std::string>& paths) {
-  prefetch_ = std::make_unique<PicturePrefetch>(paths);
+  // A few decodes side by side; the user-interface thread takes any not yet begun when it gets
+  // to them.
+  constexpr unsigned int kMostWorkers = 4;
+  prefetch_ = std::make_unique<PicturePrefetch>(
+      paths, std::min(kMostWorkers, std::max(1u, std::thread::hardware_concurrency())), true);
 }
 
 void QtDesktop::endPrefetch() { prefetch_.reset(); }

@@ -74,8 +74,11 @@ class QtDesktop : public QObject, public Desktop {
   // tell whether the file is still the one decoded. Held weakly, so that a second load of an
   // unchanged file shares the first picture while anything still shows it, and nothing more.
   std::map<PictureKey, std::weak_ptr<const PictureData>> pictures_;
-  // The pictures of photo.ini's marked slots, decoded on other threads from the start on.
+  // The pictures of photo.ini's marked slots, decoded on other threads from the start on; and
+  // the file that the open dialog names, decoded while the user has yet to accept it.
   std::unique_ptr<PicturePrefetch> prefetch_;
+  std::unique_ptr<PicturePrefetch> dialogPrefetch_;
+  void expectChoice(const QString& name);
   // The file-open dialog, made on first use and hidden between uses: closing and destroying
   // one on every choice (its settings saved to disk, its threads ended) lies between the
   // user's choice and the photo. Owned by its parent window, or deleted with the desktop.

@@ -120,8 +120,9 @@ Picture QtDesktop::loadPicture(const std::string& path) {
     if (known != pictures_.end()) {
       if (Picture picture = known->second.lock()) return picture;
     }
-    // Decoded ahead, at start-up, from the file as it still is.
-    return prefetch_ ? prefetch_->take(key) : nullptr;
+    // Decoded ahead (at start-up, or while the file dialog named it) from the file as it is.
+    if (Picture picture = prefetch_ ? prefetch_->take(key) : nullptr) return picture;
+    return dialogPrefetch_ ? dialogPrefetch_->take(key) : nullptr;
   });
   std::erase_if(pictures_, [](const auto& entry) { return entry.second.expired(); });
   if (loaded.key) pictures_[*loaded.key] = loaded.picture;
