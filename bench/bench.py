@@ -238,6 +238,16 @@ class Bench:
         self.note(f"settled RSS MiB ours {ours_r}\nsettled RSS MiB feh {feh_r}")
         return ours_t, ours_m, ours_r, feh_t, feh_m, feh_r
 
+    def rss_floor(self, runs):
+        """VmRSS of a bare Qt program with five empty frames and a tray icon, 1 s after shown."""
+        out = []
+        for _ in range(runs):
+            text = run([os.path.join(self.args.tools, "rss_floor"), "1"], env=self.desk.env,
+                       timeout=30)
+            out.append(int(keyvals(text)["rss_kb"][0]) / 1024)
+        self.note(f"bare Qt settled RSS MiB {out}")
+        return out
+
     # --- idle CPU and hide latency, on one program with five pinned frames ---
     def wait_painted(self, wid, colour):
         def shows():
@@ -491,6 +501,9 @@ def main():
             r = statistics.median(orss) / statistics.median(frss)
             figures.append(Figure("resident memory, 5 frames shown, settled (VmRSS 1 s after "
                                   "painted)", "MiB", orss, frss, "feh", "ratio ≤ 1.0", r <= 1.0))
+            floor = bench.rss_floor(5)
+            figures.append(Figure("of which the floor: a bare Qt program, 5 empty frames and a "
+                                  "tray icon, settled", "MiB", floor, frss, "feh", "—", None))
             r = statistics.median(om) / statistics.median(fm)
             figures.append(Figure("peak RSS, same runs", "MiB", om, fm, "feh", "ratio ≤ 1.5",
                                   r <= 1.5))
