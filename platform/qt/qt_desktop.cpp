@@ -5,6 +5,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <thread>
@@ -72,7 +76,13 @@ void QtDesktop::prefetchPictures(const std::vector<std::string>& paths) {
       paths, std::min(kMostWorkers, std::max(1u, std::thread::hardware_concurrency())), true);
 }
 
-void QtDesktop::endPrefetch() { prefetch_.reset(); }
+void QtDesktop::endPrefetch() {
+  prefetch_.reset();
+#ifdef __GLIBC__
+  // The workers' decoders worked in heaps of their own, now unused: back to the system.
+  malloc_trim(0);
+#endif
+}
 
 void QtDesktop::endProcess() { QCoreApplication::exit(0); }
 
