@@ -28,6 +28,11 @@ inline constexpr std::int16_t kLeftButton = 1;
 inline constexpr std::int16_t kRightButton = 2;
 inline constexpr std::int16_t kMiddleButton = 4;
 
+// The keys held during a mouse event, as the mouse handlers' Shift receives them: their sum.
+inline constexpr std::int16_t kShiftMask = 1;
+inline constexpr std::int16_t kCtrlMask = 2;
+inline constexpr std::int16_t kAltMask = 4;
+
 // A point in screen pixels; left of or above the primary screen is negative.
 struct Point {
   std::int32_t x = 0;
