@@ -14,10 +14,8 @@ class PictureBox {
   void setPicture(Picture picture, float twipsPerPixelX, float twipsPerPixelY) {
     picture_ = std::move(picture);
     if (picture_) {
-      width_ =
-          static_cast<Twips>((picture_->widthPixels() + 2) * static_cast<double>(twipsPerPixelX));
-      height_ =
-          static_cast<Twips>((picture_->heightPixels() + 2) * static_cast<double>(twipsPerPixelY));
+      width_ = PixelsToTwips(picture_->widthPixels() + 2, twipsPerPixelX);
+      height_ = PixelsToTwips(picture_->heightPixels() + 2, twipsPerPixelY);
     }
   }
   const Picture& picture() const { return picture_; }

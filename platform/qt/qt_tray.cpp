@@ -52,8 +52,7 @@ void QtDesktop::notifyIcon(std::uint32_t message, const TrayIconData& data) {
 void QtDesktop::deliverTrayMessage(WindowHandle hWnd, int mouseMessage) {
   const auto form = forms_.find(hWnd);
   if (form == forms_.end()) return;
-  form->second->deliverMouseMove(
-      0, 0, static_cast<float>(mouseMessage * static_cast<double>(twipsPerPixelX_)), 0);
+  form->second->deliverMouseMove(0, 0, toTwipsX(mouseMessage), 0);
 }
 
 }  // namespace somorea::platform::qt
