@@ -54,6 +54,8 @@ windows:
 	printf '\357\273\277' > build-windows/zip/somorea/help.txt
 	sed 's/$$/\r/' help.txt >> build-windows/zip/somorea/help.txt
 	printf '\357\273\277' > build-windows/zip/somorea/readme.txt
-	sed 's/$$/\r/' packaging/windows/readme.txt >> build-windows/zip/somorea/readme.txt
-	cd build-windows/zip && rm -f ../somorea-2.0-windows-x64.zip && \
-	  python3 -m zipfile -c ../somorea-2.0-windows-x64.zip somorea
+	sed 's/$$/\r/' build-windows/readme.txt >> build-windows/zip/somorea/readme.txt
+	@# Named with the project's version, as CMake read it from project().
+	version=$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt) && \
+	  cd build-windows/zip && rm -f ../somorea-$$version-windows-x64.zip && \
+	  python3 -m zipfile -c ../somorea-$$version-windows-x64.zip somorea

@@ -1,4 +1,5 @@
 // The tray icon and the commands of its menu and of the help menu.
+#include "app/version.h"
 #include "fixture.h"
 #include "tray/tray_menu.h"
 
@@ -110,7 +111,7 @@ TEST_F(Tray, VersionBox) {
   run.item(run.form1().m2_2).click();
   ASSERT_EQ(run.desktop.messageBoxes.size(), 1u);
   EXPECT_EQ(run.desktop.messageBoxes[0].title, "バージョン情報");
-  EXPECT_EQ(run.desktop.messageBoxes[0].text, "ソモレア バージョン 2.0");
+  EXPECT_EQ(run.desktop.messageBoxes[0].text, "ソモレア バージョン " SOMOREA_VERSION);
   EXPECT_EQ(run.desktop.messageBoxes[0].style, platform::kMessageBoxSystemModal);
 }
 
