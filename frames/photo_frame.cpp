@@ -68,7 +68,7 @@ void PhotoFrame::Form_MouseDown(std::int16_t Button, std::int16_t /*Shift*/, flo
                                 float /*Y*/) {
   if (Button != platform::kRightButton) return;
   window_->setTopmost(true);
-  app_.form1()->ApplyEnabledStates(EnabledEvent::kFramePinned);
+  app_.form1().get().ApplyEnabledStates(EnabledEvent::kFramePinned);
   Timer1().setEnabled(true);
 }
 
