@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/qt/fallback_log.h"
 #include "platform/qt/xcb_helpers.h"
 
 namespace somorea::platform::qt {
@@ -165,7 +166,11 @@ void PointerTracker::fallBack(Mode mode) {
   if (mode == Mode::kPollingQt || !pointer_) {
     closeConnections(false);
     mode = Mode::kPollingQt;
+    LogFallbackOnce(QStringLiteral("pointer: not tracked; asked of Qt once a wake"));
   } else {
+    LogFallbackOnce(QStringLiteral(
+        "pointer: not tracked (XInput 2.1 raw motion or RECORD missing or ended); asked of the X "
+        "server once a wake"));
     // The private connection stays to ask on: a query there costs a fifth of Qt's, whose
     // reply is handed over from Qt's reader thread.
     Drop(pointerNotifier_, false);

@@ -2,6 +2,7 @@
 #include <QSystemTrayIcon>
 #include <cstring>
 
+#include "platform/qt/fallback_log.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_form_window.h"
 
@@ -46,6 +47,11 @@ void QtDesktop::notifyIcon(std::uint32_t message, const TrayIconData& data) {
                      });
   }
   icon->show();
+  if (FallbacksLogged() && !QSystemTrayIcon::isSystemTrayAvailable()) {
+    LogFallbackOnce(QStringLiteral(
+        "tray: the desktop shows no tray; a second start in the same directory shows the "
+        "settings window"));
+  }
   trayIcons_[key] = std::move(icon);
 }
 
