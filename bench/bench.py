@@ -238,6 +238,17 @@ class Bench:
         self.note(f"settled RSS MiB ours {ours_r}\nsettled RSS MiB feh {feh_r}")
         return ours_t, ours_m, ours_r, feh_t, feh_m, feh_r
 
+    def startup_floor(self, runs):
+        """Exec → painted of a bare Qt program whose five windows show the frames' colours."""
+        out = []
+        for _ in range(runs):
+            t, _, _ = self.probe_startup(FRAME_COLOURS, [os.path.join(self.args.tools, "rss_floor"),
+                                                         "30", ",".join(FRAME_COLOURS)],
+                                         self.start_dir(), 0)
+            out.append(t)
+        self.note(f"bare Qt start-up ms {out}")
+        return out
+
     def rss_floor(self, runs):
         """VmRSS of a bare Qt program with five empty frames and a tray icon, 1 s after shown."""
         out = []
@@ -498,6 +509,9 @@ def main():
             r = statistics.median(ot) / statistics.median(ft)
             figures.append(Figure("start-up, exec → 5 frames painted", "ms", ot, ft, "feh",
                                   "ratio ≤ 0.70", r <= 0.70))
+            figures.append(Figure("of which the floor: a bare Qt program, 5 windows of a colour "
+                                  "the X server paints, a tray icon, no photo", "ms", bench.startup_floor(5 if q else 10),
+                                  ft, "feh", "—", None))
             r = statistics.median(orss) / statistics.median(frss)
             figures.append(Figure("resident memory, 5 frames shown, settled (VmRSS 1 s after "
                                   "painted)", "MiB", orss, frss, "feh", "ratio ≤ 1.0", r <= 1.0))
