@@ -56,9 +56,15 @@ std::string Win32Desktop::currentDirectory() const {
   return Utf8(path);
 }
 
-Picture Win32Desktop::loadPicture(const std::string& path) {
+PixelSize Win32Desktop::availableArea() const {
+  RECT area{};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return {};
+  return {static_cast<int>(area.right - area.left), static_cast<int>(area.bottom - area.top)};
+}
+
+Picture Win32Desktop::loadPicture(const std::string& path, PixelSize /*shownWithin*/) {
   if (path.empty()) return nullptr;
-  return decoder_.load(Wide(path), GetSysColor(COLOR_WINDOW));
+  return decoder_.load(path, GetSysColor(COLOR_WINDOW));
 }
 
 bool Win32Desktop::fitsSettingsFile(const std::string& text) const { return FitsAnsi(text); }

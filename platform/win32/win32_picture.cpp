@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/win32/text.h"
+
 namespace somorea::platform::win32 {
 
 namespace gp = Gdiplus::DllExports;
@@ -17,10 +19,10 @@ PictureDecoder::~PictureDecoder() {
   if (token_) Gdiplus::GdiplusShutdown(token_);
 }
 
-Picture PictureDecoder::load(const std::wstring& path, COLORREF background) const {
+Picture PictureDecoder::load(const std::string& path, COLORREF background) const {
   Gdiplus::GpBitmap* image = nullptr;
   // The bitmap is made from the decoder at once, so the file is not kept open.
-  if (gp::GdipCreateBitmapFromFile(path.c_str(), &image) != Gdiplus::Ok || !image) {
+  if (gp::GdipCreateBitmapFromFile(Wide(path).c_str(), &image) != Gdiplus::Ok || !image) {
     throw PictureError("not a picture that the system can read");
   }
   std::unique_ptr<Gdiplus::GpBitmap, decltype(&gp::GdipDisposeImage)> owner(image,
@@ -37,7 +39,8 @@ Picture PictureDecoder::load(const std::wstring& path, COLORREF background) cons
       gp::GdipCreateHBITMAPFromBitmap(image, &bitmap, argb) != Gdiplus::Ok || !bitmap) {
     throw PictureError("the picture could not be decoded");
   }
-  return std::make_shared<Win32Picture>(bitmap, static_cast<int>(width), static_cast<int>(height));
+  return std::make_shared<Win32Picture>(bitmap, static_cast<int>(width), static_cast<int>(height),
+                                        path);
 }
 
 void DrawPicture(HDC dc, const Picture& picture, int x, int y) {

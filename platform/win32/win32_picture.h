@@ -9,20 +9,22 @@ namespace somorea::platform::win32 {
 
 class Win32Picture : public PictureData {
  public:
-  Win32Picture(HBITMAP bitmap, int width, int height)
-      : bitmap_(bitmap), width_(width), height_(height) {}
+  Win32Picture(HBITMAP bitmap, int width, int height, std::string path)
+      : bitmap_(bitmap), width_(width), height_(height), path_(std::move(path)) {}
   ~Win32Picture() override { DeleteObject(bitmap_); }
   Win32Picture(const Win32Picture&) = delete;
   Win32Picture& operator=(const Win32Picture&) = delete;
 
   int widthPixels() const override { return width_; }
   int heightPixels() const override { return height_; }
+  std::string sourcePath() const override { return path_; }
   HBITMAP bitmap() const { return bitmap_; }
 
  private:
   HBITMAP bitmap_;
   int width_;
   int height_;
+  std::string path_;
 };
 
 // The bitmap of a picture, or null for an empty one.
@@ -40,13 +42,13 @@ class PictureDecoder {
 
   // The first frame of the file, transparent parts on the given background. Throws
   // PictureError.
-  Picture load(const std::wstring& path, COLORREF background) const;
+  Picture load(const std::string& path, COLORREF background) const;
 
  private:
   ULONG_PTR token_ = 0;
 };
 
-// Draws a picture at its natural size at (x, y), or stretched to the rectangle.
+// Draws a picture at its natural size at (x, y), or stretched smoothly to the rectangle.
 void DrawPicture(HDC dc, const Picture& picture, int x, int y);
 void StretchPicture(HDC dc, const Picture& picture, const RECT& to);
 

@@ -149,25 +149,25 @@ TEST_F(Pictures, AnUnchangedFileLoadedAgainIsTheSamePicture) {
   // JPEG and BMP as their signatures tell; PNG as Qt's readers find it.
   for (const char* format : {"JPEG", "BMP", "PNG"}) {
     const std::string path = write(std::string("photo.") + format, Qt::red, format);
-    const auto first = desktop.loadPicture(path);
+    const auto first = desktop.loadPicture(path, {});
     ASSERT_NE(first, nullptr) << format;
-    EXPECT_EQ(desktop.loadPicture(path), first) << format;
+    EXPECT_EQ(desktop.loadPicture(path, {}), first) << format;
     // The same file by another spelling of its path.
     const std::string dotted = (dir / "." / (std::string("photo.") + format)).string();
-    EXPECT_EQ(desktop.loadPicture(dotted), first) << format;
+    EXPECT_EQ(desktop.loadPicture(dotted, {}), first) << format;
   }
 }
 
 TEST_F(Pictures, AFileRewrittenSinceIsDecodedAnew) {
   const std::string path = write("photo.bmp", Qt::red, "BMP");
-  const auto red = desktop.loadPicture(path);
+  const auto red = desktop.loadPicture(path, {});
   EXPECT_EQ(qRed(centre(red)), 255);
   // Same name, same size, new pixels, a later time: the old picture stays as it was for
   // whoever shows it.
   const auto before = std::filesystem::last_write_time(path);
   write("photo.bmp", Qt::blue, "BMP");
   std::filesystem::last_write_time(path, before + std::chrono::seconds(1));
-  const auto blue = desktop.loadPicture(path);
+  const auto blue = desktop.loadPicture(path, {});
   EXPECT_NE(blue, red);
   EXPECT_EQ(qBlue(centre(blue)), 255);
   EXPECT_EQ(qRed(centre(red)), 255);
@@ -176,10 +176,11 @@ TEST_F(Pictures, AFileRewrittenSinceIsDecodedAnew) {
 TEST_F(Pictures, NoPictureInAFileIsAnErrorWhateverItsName) {
   const std::string text = (dir / "photo.jpg").string();
   { std::ofstream(text) << "BM not a bitmap"; }
-  EXPECT_THROW(desktop.loadPicture(text), somorea::platform::PictureError);
-  EXPECT_THROW(desktop.loadPicture((dir / "gone.jpg").string()), somorea::platform::PictureError);
-  EXPECT_THROW(desktop.loadPicture(dir.string()), somorea::platform::PictureError);
-  EXPECT_EQ(desktop.loadPicture(""), nullptr);
+  EXPECT_THROW(desktop.loadPicture(text, {}), somorea::platform::PictureError);
+  EXPECT_THROW(desktop.loadPicture((dir / "gone.jpg").string(), {}),
+               somorea::platform::PictureError);
+  EXPECT_THROW(desktop.loadPicture(dir.string(), {}), somorea::platform::PictureError);
+  EXPECT_EQ(desktop.loadPicture("", {}), nullptr);
 }
 
 }  // namespace
