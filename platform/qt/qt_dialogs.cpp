@@ -62,8 +62,7 @@ constexpr const char* kLastFolderKey = "FileDialog/LastPhotoFolder";
 
 // $XDG_CONFIG_HOME/somorea/somorea.conf
 std::unique_ptr<QSettings> UserSettings() {
-  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "somorea",
-                                     "somorea");
+  return std::make_unique<QSettings>("somorea", "somorea");
 }
 
 QString StartFolder() {

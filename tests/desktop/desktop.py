@@ -7,6 +7,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -536,6 +537,19 @@ class SettingsWindow:
         wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog closed")
         self.wait_painted()
         return dialog
+
+
+def tag_orientation(path, orientation):
+    """Gives a JPEG the EXIF orientation tag a camera writes (6: turn 90° clockwise to show)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:2] == b"\xff\xd8", "a JPEG"
+    entry = struct.pack(">HHIHH", 0x0112, 3, 1, orientation, 0)
+    tiff = b"MM\x00\x2a" + struct.pack(">IH", 8, 1) + entry + struct.pack(">I", 0)
+    body = b"Exif\x00\x00" + tiff
+    with open(path, "wb") as f:
+        f.write(data[:2] + b"\xff\xe1" + struct.pack(">H", len(body) + 2) + body + data[2:])
+    return path
 
 
 def make_picture(path, width, height, color="red"):
