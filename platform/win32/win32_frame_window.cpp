@@ -68,13 +68,16 @@ void Win32FrameWindow::setLeft(Twips v) {
 void Win32FrameWindow::setTop(Twips v) {
   SetWindowPos(hwnd(), nullptr, rect().left, desktop_.toPixelsY(v), 0, 0, SWP_NOSIZE | kKeepZ);
 }
+// A new size scales the picture anew: the whole face is painted again.
 void Win32FrameWindow::setWidth(Twips v) {
   const RECT r = rect();
   SetWindowPos(hwnd(), nullptr, 0, 0, desktop_.toPixelsX(v), r.bottom - r.top, SWP_NOMOVE | kKeepZ);
+  InvalidateRect(hwnd(), nullptr, FALSE);
 }
 void Win32FrameWindow::setHeight(Twips v) {
   const RECT r = rect();
   SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, desktop_.toPixelsY(v), SWP_NOMOVE | kKeepZ);
+  InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
 void Win32FrameWindow::setVisible(bool visible) {
@@ -127,7 +130,7 @@ void Win32FrameWindow::paint() {
   const RECT below{0, ph, std::min<LONG>(pw, client.right), client.bottom};
   if (right.left < right.right) FillRect(dc, &right, background);
   if (below.top < below.bottom && below.left < below.right) FillRect(dc, &below, background);
-  if (picture_ && shown != picture_->ownSize()) {
+  if (picture_ && shown != picture_->keptSize()) {
     StretchPicture(dc, picture_, RECT{0, 0, pw, ph});
   } else {
     DrawPicture(dc, picture_, 0, 0);

@@ -7,9 +7,10 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import DesktopTest, SettingsWindow, tag_orientation, wait_for
+from desktop import (CORNERS, DesktopTest, SettingsWindow, make_corner_photo, tag_orientation,
+                     wait_corners, wait_for)
 
-RED, GREEN, BLUE, YELLOW = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)
+RED, BLUE = (255, 0, 0), (0, 0, 255)
 
 
 class PhotoTest(DesktopTest):
@@ -31,38 +32,13 @@ class PhotoTest(DesktopTest):
         return [line.split(b",") for line in p.ini().split(b"\r\n") if line]
 
     def corner_photo(self, name, width, height):
-        """A grey photo with a patch of its own colour in each corner, a tenth of each side."""
         folder = os.path.join(self.desk.home, "phone")
         os.makedirs(folder, exist_ok=True)
-        path = os.path.join(folder, name)
-        w, h = width // 10, height // 10
-        subprocess.run(["convert", "-size", f"{width}x{height}", "xc:gray50",
-                        "-fill", "red", "-draw", f"rectangle 0,0 {w - 1},{h - 1}",
-                        "-fill", "lime", "-draw", f"rectangle {width - w},0 {width - 1},{h - 1}",
-                        "-fill", "blue", "-draw", f"rectangle 0,{height - h} {w - 1},{height - 1}",
-                        "-fill", "yellow", "-draw",
-                        f"rectangle {width - w},{height - h} {width - 1},{height - 1}",
-                        "-type", "TrueColor", "-quality", "92", path], check=True)
-        return path
+        return make_corner_photo(os.path.join(folder, name), width, height)
 
-    def assertCorners(self, frame, colours):
-        """The frame's four corner pixels (top-left, top-right, bottom-left, bottom-right) show
-        the picture's corners: the whole picture is in the frame."""
-        x, y, w, h, _ = self.desk.geometry(frame)
-        points = [(x + 1, y + 1), (x + w - 2, y + 1), (x + 1, y + h - 2), (x + w - 2, y + h - 2)]
-
-        seen = []
-
-        def shows():
-            shot = self.desk.grab(x, y, w, h)
-            seen[:] = [shot.pixel(*pt) for pt in points]
-            return all(all(abs(a - b) <= 40 for a, b in zip(pixel, colour))
-                       for pixel, colour in zip(seen, colours))
-
-        try:
-            wait_for(shows, what="the picture's corners in the frame's corners")
-        except AssertionError:
-            self.fail(f"corners {seen} of {(x, y, w, h)}, not {colours}")
+    def assertCorners(self, frame, colours=CORNERS):
+        """The whole picture is in the frame: its corners in the frame's corners."""
+        wait_corners(self.desk, frame, colours)
 
     def geometry(self, frame):
         return self.desk.geometry(frame)[:4]
@@ -96,8 +72,7 @@ class Photos(PhotoTest):
         # As large as the screen's work area (the panel along the bottom left out) allows, 4:3.
         self.assertEqual(w, self.desk.width)
         self.assertEqual(h, self.desk.width * 3 // 4)
-        corners = [RED, GREEN, BLUE, YELLOW]
-        self.assertCorners(frame, corners)
+        self.assertCorners(frame)
         self.desk.screenshot("photo-12-megapixel")
         # Ended, marked for the next start, started again: the same size, the whole picture.
         p.terminate()
@@ -108,7 +83,7 @@ class Photos(PhotoTest):
         restored = again.window("Form2")
         wait_for(lambda: self.desk.mapped(restored), what="the photo restored")
         self.assertEqual(self.geometry(restored), (x, y, w, h))
-        self.assertCorners(restored, corners)
+        self.assertCorners(restored)
 
     def test_the_wheel_sizes_a_frame_the_middle_button_restores_it_and_a_restart_keeps_it(self):
         path = self.corner_photo("wheel.jpg", 800, 600)
@@ -124,7 +99,7 @@ class Photos(PhotoTest):
         # The point under the pointer stayed under it, to the pixel.
         self.assertLessEqual(abs(x - 137), 1)
         self.assertLessEqual(abs(y - 128), 1)
-        self.assertCorners(frame, [RED, GREEN, BLUE, YELLOW])
+        self.assertCorners(frame)
         p.terminate()
         record = self.records(p)[0]
         self.assertEqual(record[4:], [b"10935", b"8205"])
@@ -132,11 +107,11 @@ class Photos(PhotoTest):
         frame = again.window("Form2")
         wait_for(lambda: self.desk.mapped(frame), what="the frame restored")
         self.assertEqual(self.geometry(frame), (x, y, 727, 545))
-        self.assertCorners(frame, [RED, GREEN, BLUE, YELLOW])
+        self.assertCorners(frame)
         # The middle button gives it back its own size, where it stands.
         self.desk.click(x + 20, y + 20, button=2)
         wait_for(lambda: self.geometry(frame) == (x, y, 800, 600), what="back to 800 × 600")
-        self.assertCorners(frame, [RED, GREEN, BLUE, YELLOW])
+        self.assertCorners(frame)
 
 
 class FileDialogFolder(PhotoTest):

@@ -6,16 +6,22 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_form_window.h"
@@ -120,6 +126,33 @@ TEST_F(Form, ACheckValueSetByCodeClicksOnlyWhenTheMarkChanges) {
       EXPECT_EQ(mark.value(), 1);
     }
   }
+  window->hide();
+}
+
+// A file dragged from a file manager onto the window: one local file is taken, handed over once
+// the drop is over; anything else is refused at the door.
+TEST_F(Form, AFileDroppedOnTheWindowIsHandedOverAfterTheDrop) {
+  std::vector<std::string> dropped;
+  window->onFileDrop = [&](const std::string& path) { dropped.push_back(path); };
+  window->show();
+  const auto drag = [&](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &drop);
+    EXPECT_TRUE(dropped.empty()) << "not inside the drop";
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+  };
+  EXPECT_TRUE(drag({QUrl::fromLocalFile("/photos/猫 1.jpg")}));
+  EXPECT_EQ(dropped, std::vector<std::string>{"/photos/猫 1.jpg"});
+  dropped.clear();
+  EXPECT_FALSE(drag({QUrl::fromLocalFile("/a.jpg"), QUrl::fromLocalFile("/b.jpg")}));
+  EXPECT_FALSE(drag({QUrl("https://example.org/a.jpg")}));
+  EXPECT_TRUE(dropped.empty());
   window->hide();
 }
 
