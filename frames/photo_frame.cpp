@@ -44,9 +44,9 @@ void PhotoFrame::SetSize(double width, double height) {
   const float ty = app_.desktop.twipsPerPixelY();
   const platform::PixelSize hanging = app_.HangingSizeOf(window_->picture());
   if (width < tx)
-    width = !hanging.empty() ? hanging.width * static_cast<double>(tx) : window_->width();
+    width = !hanging.empty() ? platform::PixelsToTwips(hanging.width, tx) : window_->width();
   if (height < ty)
-    height = !hanging.empty() ? hanging.height * static_cast<double>(ty) : window_->height();
+    height = !hanging.empty() ? platform::PixelsToTwips(hanging.height, ty) : window_->height();
   window_->setWidth(static_cast<platform::Twips>(width));
   window_->setHeight(static_cast<platform::Twips>(height));
 }
@@ -120,7 +120,7 @@ void PhotoFrame::Form_MouseDown(std::int16_t Button, std::int16_t /*Shift*/, flo
   }
   if (Button != platform::kRightButton) return;
   window_->setTopmost(true);
-  app_.form1()->ApplyEnabledStates(EnabledEvent::kFramePinned);
+  app_.form1().get().ApplyEnabledStates(EnabledEvent::kFramePinned);
   Timer1().setEnabled(true);
 }
 
