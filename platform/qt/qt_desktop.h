@@ -53,6 +53,10 @@ class QtDesktop : public QObject, public Desktop {
   Twips toTwipsX(int pixels) const;
   Twips toTwipsY(int pixels) const;
 
+  // The folder that the file dialog starts in next time: that of the photo chosen last, in the
+  // dialog or by a drop.
+  void rememberPhotoFolder(const QString& file);
+
   void requestEnd();
   bool ending() const { return ending_; }
 

@@ -77,14 +77,14 @@ QString StartFolder() {
   return QDir::homePath();
 }
 
+}  // namespace
+
 // Kept in the user's own configuration ($XDG_CONFIG_HOME/somorea), never in photo.ini.
-void RememberFolderOf(const QString& file) {
+void QtDesktop::rememberPhotoFolder(const QString& file) {
   const auto settings = UserSettings();
   settings->setValue(kLastFolderKey, QFileInfo(file).absolutePath());
   settings->sync();
 }
-
-}  // namespace
 
 void UseJapaneseQtTexts() {
   static bool loaded = false;
@@ -118,7 +118,7 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
   if (!accepted) return std::nullopt;
   const QString file = openDialog_->selectedUrls().value(0).toLocalFile();
   if (file.isEmpty()) return std::nullopt;
-  RememberFolderOf(file);
+  rememberPhotoFolder(file);
   return ToNative(QDir::toNativeSeparators(file));
 }
 

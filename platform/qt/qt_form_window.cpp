@@ -53,6 +53,7 @@ void FormWidget::dropEvent(QDropEvent* event) {
   const QString file = DroppedFile(event->mimeData());
   if (file.isEmpty() || !owner_.onFileDrop) return;
   event->acceptProposedAction();
+  owner_.desktop_.rememberPhotoFolder(file);
   // Handled once the drop is over: a message box opened inside it would keep the program that
   // dragged the file waiting for the drop's end.
   const std::string path = ToNative(QDir::toNativeSeparators(file));

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QUrl>
 #include <chrono>
 #include <filesystem>
@@ -149,6 +150,9 @@ TEST_F(Form, AFileDroppedOnTheWindowIsHandedOverAfterTheDrop) {
   };
   EXPECT_TRUE(drag({QUrl::fromLocalFile("/photos/猫 1.jpg")}));
   EXPECT_EQ(dropped, std::vector<std::string>{"/photos/猫 1.jpg"});
+  // The file dialog starts there next time, as after a choice in it.
+  EXPECT_EQ(QSettings("somorea", "somorea").value("FileDialog/LastPhotoFolder").toString(),
+            "/photos");
   dropped.clear();
   EXPECT_FALSE(drag({QUrl::fromLocalFile("/a.jpg"), QUrl::fromLocalFile("/b.jpg")}));
   EXPECT_FALSE(drag({QUrl("https://example.org/a.jpg")}));
