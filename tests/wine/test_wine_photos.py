@@ -1,6 +1,6 @@
 """Photos as phones take them, in the Windows program under Wine: a photo tagged as turned hangs
 upright; a 12-megapixel photo hangs whole, as large as the work area allows, and comes back the
-same at the next start."""
+same at the next start; the wheel and the middle button size a frame."""
 
 import os
 import subprocess
@@ -52,6 +52,29 @@ class Photos(WineTest):
         restored = again.mapped_window("Form2", timeout=30)
         self.assertEqual(self.desk.geometry(restored)[2:4], (w, h))
         self.assertCorners(restored, CORNERS)
+
+    def test_the_wheel_sizes_a_frame_and_the_middle_button_gives_its_size_back(self):
+        path = make_corner_photo(os.path.join(self.folder(), "wheel.jpg"), 800, 600)
+        p = self.start(f'1,"{windows_path(path)}",1500,1500,12030,9030\r\n')
+        frame = p.mapped_window("Form2")
+        self.assertEqual(self.desk.geometry(frame)[:4], (100, 100, 800, 600))
+        # One notch towards the user with the pointer at (400, 300) of the frame: that point
+        # stays under the pointer.
+        self.desk.move(500, 400)
+        self.desk.xdotool("click", "5")
+        wait_for(lambda: self.desk.geometry(frame)[:4] == (137, 128, 727, 545),
+                 what=f"one notch smaller (it is {self.desk.geometry(frame)[:4]})")
+        self.assertCorners(frame, CORNERS)
+        p.close_via_tray()
+        p.wait_exit()
+        self.assertEqual(p.records()[0][2:], ["1920", "2055", "10935", "8205"])
+        again = self.start(start_dir=p.dir)
+        frame = again.mapped_window("Form2")
+        self.assertEqual(self.desk.geometry(frame)[:4], (137, 128, 727, 545))
+        self.desk.click(160, 150, 2)
+        wait_for(lambda: self.desk.geometry(frame)[:4] == (137, 128, 800, 600),
+                 what=f"its own size again (it is {self.desk.geometry(frame)[:4]})")
+        self.assertCorners(frame, CORNERS)
 
 
 if __name__ == "__main__":
