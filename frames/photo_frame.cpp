@@ -77,18 +77,17 @@ void PhotoFrame::Hang(const platform::Picture& preview) {
                            FrameSide(app_.Slots.PhotoHeight(slot_), ty)};
   // Sized to the picture it is given, so picture and size always belong together.
   if (!IsWheelSize(size, preview->ownSize(), hanging)) size = hanging;
-  KeepPixelsFor(size);
+  KeepPixelsFor(size, size);
   SetSize(platform::PixelsToTwips(size.width, tx), platform::PixelsToTwips(size.height, ty));
 }
 
-void PhotoFrame::KeepPixelsFor(platform::PixelSize size) {
+void PhotoFrame::KeepPixelsFor(platform::PixelSize size, platform::PixelSize decodeWithin) {
   const platform::Picture picture = window_->picture();
   if (!picture) return;
   const platform::PixelSize shown = platform::FitInside(picture->ownSize(), size);
   if (shown.within(picture->keptSize()) || picture->sourcePath().empty()) return;
   try {
-    window_->setPicture(
-        app_.desktop.loadPicture(picture->sourcePath(), app_.HangingSizeOf(picture)));
+    window_->setPicture(app_.desktop.loadPicture(picture->sourcePath(), decodeWithin));
   } catch (const platform::PictureError&) {
     // Gone or changed into something else since: the frame keeps what it has, scaled.
   }
@@ -97,7 +96,8 @@ void PhotoFrame::KeepPixelsFor(platform::PixelSize size) {
 void PhotoFrame::Resize(platform::PixelSize size, platform::Twips left, platform::Twips top) {
   const float tx = app_.desktop.twipsPerPixelX();
   const float ty = app_.desktop.twipsPerPixelY();
-  KeepPixelsFor(size);
+  // Growing, it takes at once all the wheel can show, so that no further notch decodes again.
+  KeepPixelsFor(size, app_.HangingSizeOf(window_->picture()));
   window_->setLeft(left);
   window_->setTop(top);
   window_->setWidth(platform::PixelsToTwips(size.width, tx));

@@ -41,9 +41,9 @@ class PhotoFrame {
   // A new size chosen by the user: into the window, with the place given, and into the slot's
   // stored size while the slot still holds the frame's photo.
   void Resize(platform::PixelSize size, platform::Twips left, platform::Twips top);
-  // Makes sure the picture keeps enough pixels for the size, decoding its file again at the
-  // hanging size if not; the picture as it is when the file cannot be read.
-  void KeepPixelsFor(platform::PixelSize size);
+  // Makes sure the picture keeps enough pixels for the size, decoding its file again within
+  // decodeWithin if not; the picture as it is when the file cannot be read.
+  void KeepPixelsFor(platform::PixelSize size, platform::PixelSize decodeWithin);
   // Never a window of zero or negative size: falls back to the picture's hanging size, and
   // without a picture to the size the frame already has.
   void SetSize(double width, double height);

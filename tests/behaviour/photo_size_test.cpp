@@ -96,6 +96,17 @@ TEST_F(BigPhoto, TheWheelSizesTheFrameAroundThePointerAndTheSizeComesBack) {
   EXPECT_EQ(run.app->Slots.PhotoWidth(1), 21030);
 }
 
+TEST_F(BigPhoto, HangingAgainKeepsTheWheelsSizeAndDecodesOnlyThat) {
+  run.writeIni("1,\"/p/big.jpg\",0,1500,19125,14355\r\n");  // 1273 × 955, the wheel's
+  run.start();
+  run.form1Window().show();
+  run.button(run.form1().Command2).click();
+  SimFrameWindow* f = run.frame(1);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(sizeOf(*f), (PixelSize{1273, 955}));
+  EXPECT_EQ(f->picture()->keptSize(), (PixelSize{1273, 955}));
+}
+
 TEST_F(BigPhoto, TheWheelStopsAtThirtyTwoPixelsOnTheShortSide) {
   SimFrameWindow& f = restored();
   for (int notch = 0; notch < 60; ++notch) wheel(f.state.rect.left, f.state.rect.top, -120);
