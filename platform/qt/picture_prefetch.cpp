@@ -16,15 +16,15 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
-PicturePrefetch::PicturePrefetch(const std::vector<std::string>& paths, unsigned int workers,
-                                 bool hold)
-    : hold_(hold && x11::CanHoldPictures()) {
-  for (const std::string& path : paths) {
+PicturePrefetch::PicturePrefetch(const std::vector<std::pair<std::string, PixelSize>>& pictures,
+                                 unsigned int workers)
+    : hold_(x11::CanHoldPictures()) {
+  for (const auto& [path, size] : pictures) {
     std::string absolute = Absolute(path);
-    if (!absolute.empty()) jobs_.push_back(Job{path, std::move(absolute), State::kWaiting, {}});
+    if (!absolute.empty())
+      jobs_.push_back(Job{path, size, std::move(absolute), State::kWaiting, {}});
   }
-  const auto count = std::max(
-      1u, std::min(workers, static_cast<unsigned int>(std::max<std::size_t>(1, jobs_.size()))));
+  const auto count = std::min(workers, static_cast<unsigned int>(jobs_.size()));
   for (unsigned int i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -33,27 +33,23 @@ PicturePrefetch::~PicturePrefetch() {
     const std::lock_guard<std::mutex> lock(mutex_);
     ending_ = true;
   }
-  changed_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
 void PicturePrefetch::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    auto job = jobs_.end();
-    changed_.wait(lock, [this, &job] {
-      job = std::find_if(jobs_.begin(), jobs_.end(),
-                         [](const Job& j) { return j.state == State::kWaiting; });
-      return ending_ || job != jobs_.end();
-    });
-    if (ending_) return;
+    const auto job = std::find_if(jobs_.begin(), jobs_.end(),
+                                  [](const Job& j) { return j.state == State::kWaiting; });
+    if (ending_ || job == jobs_.end()) return;
     job->state = State::kRunning;
     const std::string path = job->path;
+    const PixelSize size = job->size;
     lock.unlock();
     LoadedPicture result;
     try {
-      result = LoadPictureFile(path);
-      // Into the X server from here too, so that a frame's face is made there; the program's
+      result = LoadPictureFile(path, size);
+      // Into the X server from here too, so that the frame's face is made there; the program's
       // copy goes at once.
       if (const QtPicture* picture = hold_ ? QtPictureOf(result.picture) : nullptr) {
         if (picture->held()) picture->dropPixels();
@@ -62,60 +58,26 @@ void PicturePrefetch::work() {
       // Not a picture, or no memory: the user-interface thread's own load tells why.
     }
     lock.lock();
-    // Let go of meanwhile: the picture goes with this worker's copy.
-    if (job->state == State::kRunning) {
-      job->result = std::move(result);
-      job->state = State::kDone;
-    } else {
-      jobs_.erase(job);
-    }
-    changed_.notify_all();
+    job->result = std::move(result);
+    job->state = State::kDone;
+    done_.notify_all();
   }
 }
 
 Picture PicturePrefetch::take(const PictureKey& key) {
   std::unique_lock<std::mutex> lock(mutex_);
-  const auto job = std::find_if(jobs_.begin(), jobs_.end(), [&key](const Job& j) {
-    return (j.state == State::kRunning || j.state == State::kDone || j.state == State::kWaiting) &&
-           j.absolute == std::get<0>(key);
-  });
+  const auto job = std::find_if(jobs_.begin(), jobs_.end(),
+                                [&key](const Job& j) { return j.absolute == std::get<0>(key); });
   if (job == jobs_.end()) return nullptr;
   if (job->state == State::kWaiting) {
     jobs_.erase(job);
     return nullptr;
   }
-  changed_.wait(lock, [&job] { return job->state == State::kDone; });
+  done_.wait(lock, [&job] { return job->state == State::kDone; });
   LoadedPicture result = std::move(job->result);
   jobs_.erase(job);
   if (!result.key || *result.key != key) return nullptr;
   return std::move(result.picture);
-}
-
-void PicturePrefetch::expectOnly(const std::string& path) {
-  const std::string absolute = Absolute(path);
-  Picture dropped;  // let go of outside the lock
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    bool present = false;
-    for (auto it = jobs_.begin(); it != jobs_.end();) {
-      if (!absolute.empty() && it->absolute == absolute && it->state != State::kTaken) {
-        present = true;
-        ++it;
-      } else if (it->state == State::kRunning) {
-        it->state = State::kTaken;  // its worker lets go of it when it is done
-        ++it;
-      } else if (it->state == State::kTaken) {
-        ++it;
-      } else {
-        if (it->result.picture) dropped = std::move(it->result.picture);
-        it = jobs_.erase(it);
-      }
-    }
-    if (!present && !absolute.empty()) {
-      jobs_.push_back(Job{path, absolute, State::kWaiting, {}});
-    }
-  }
-  changed_.notify_all();
 }
 
 }  // namespace somorea::platform::qt

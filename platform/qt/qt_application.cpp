@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/photo_ini.h"
+#include "app/photo_size.h"
 
 #include "platform/qt/end_signals.h"
 #include "platform/qt/program_icon.h"
@@ -39,19 +40,24 @@ int& PrepareEnvironment(int& argc) {
   return argc;
 }
 
-// The photos that the start-up sequence will show: the marked slots of photo.ini in the start
-// directory, read here as the start-up sequence reads it.
-std::vector<std::string> MarkedPhotos(Desktop& desktop) {
+// The photos that the start-up sequence will show, each with the size its frame is given: the
+// marked slots of photo.ini in the start directory, read here as the start-up sequence reads it.
+std::vector<std::pair<std::string, PixelSize>> MarkedPhotos(Desktop& desktop) {
   constexpr std::size_t kMaxSettingsBytes = 1 << 20;
   const std::optional<std::string> bytes =
       desktop.readFile(desktop.currentDirectory() + desktop.pathSeparator() + photo_ini::kFileName,
                        kMaxSettingsBytes);
-  std::vector<std::string> paths;
-  if (!bytes) return paths;
+  std::vector<std::pair<std::string, PixelSize>> photos;
+  if (!bytes) return photos;
+  const float tx = desktop.twipsPerPixelX();
+  const float ty = desktop.twipsPerPixelY();
   for (const auto& record : photo_ini::ReadFile(*bytes)) {
-    if (record && record->showFlag == 1) paths.push_back(record->photoPath);
+    if (!record || record->showFlag != 1) continue;
+    PixelSize size{FrameSide(record->photoWidth, tx), FrameSide(record->photoHeight, ty)};
+    if (size.empty()) size = {LargestSide(tx), LargestSide(ty)};
+    photos.emplace_back(record->photoPath, size);
   }
-  return paths;
+  return photos;
 }
 
 }  // namespace

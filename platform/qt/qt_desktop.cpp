@@ -35,8 +35,7 @@ QtDesktop::QtDesktop()
 
 QtDesktop::~QtDesktop() {
   delete openDialog_;
-  // Before the pictures' connection and Qt go: a decode may still run.
-  dialogPrefetch_.reset();
+  // Before Qt goes: a decode may still run.
   prefetch_.reset();
 }
 
@@ -54,6 +53,14 @@ Point QtDesktop::cursorPosition() {
   return {p.x(), p.y()};
 }
 
+PixelSize QtDesktop::availableArea() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  // In device pixels, as the frames are sized.
+  const QSize area = screen->availableGeometry().size() * screen->devicePixelRatio();
+  return {area.width(), area.height()};
+}
+
 std::string QtDesktop::currentDirectory() const {
   std::error_code error;
   const auto path = std::filesystem::current_path(error);
@@ -68,12 +75,12 @@ std::unique_ptr<FormWindow> QtDesktop::createForm(const FormDesign& design) {
   return std::make_unique<QtFormWindow>(*this, design);
 }
 
-void QtDesktop::prefetchPictures(const std::vector<std::string>& paths) {
+void QtDesktop::prefetchPictures(const std::vector<std::pair<std::string, PixelSize>>& pictures) {
   // A few decodes side by side; the user-interface thread takes any not yet begun when it gets
   // to them.
   constexpr unsigned int kMostWorkers = 4;
   prefetch_ = std::make_unique<PicturePrefetch>(
-      paths, std::min(kMostWorkers, std::max(1u, std::thread::hardware_concurrency())), true);
+      pictures, std::min(kMostWorkers, std::max(1u, std::thread::hardware_concurrency())));
 }
 
 void QtDesktop::endPrefetch() {

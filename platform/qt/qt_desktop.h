@@ -33,9 +33,10 @@ class QtDesktop : public QObject, public Desktop {
   float twipsPerPixelX() const override { return twipsPerPixelX_; }
   float twipsPerPixelY() const override { return twipsPerPixelY_; }
   Point cursorPosition() override;
+  PixelSize availableArea() const override;
   std::string currentDirectory() const override;
   char pathSeparator() const override { return '/'; }
-  Picture loadPicture(const std::string& path) override;
+  Picture loadPicture(const std::string& path, PixelSize shownWithin) override;
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
@@ -56,13 +57,18 @@ class QtDesktop : public QObject, public Desktop {
   Twips toTwipsX(int pixels) const;
   Twips toTwipsY(int pixels) const;
 
-  // Starts decoding these picture files on other threads; loadPicture takes what they decoded
-  // while the file is unchanged. endPrefetch lets go of whatever was not taken.
-  void prefetchPictures(const std::vector<std::string>& paths);
+  // Starts decoding these picture files, each for a use within its size, on other threads;
+  // loadPicture takes what they decoded while the file is unchanged. endPrefetch lets go of
+  // whatever was not taken.
+  void prefetchPictures(const std::vector<std::pair<std::string, PixelSize>>& pictures);
   void endPrefetch();
 
   // The frames' hover timers run on it.
   HoverClock& hoverClock() { return *hoverClock_; }
+
+  // The folder that the file dialog starts in next time: that of the photo chosen last, in the
+  // dialog or by a drop.
+  void rememberPhotoFolder(const QString& file);
 
   void requestEnd();
   bool ending() const { return ending_; }
@@ -74,11 +80,8 @@ class QtDesktop : public QObject, public Desktop {
   // tell whether the file is still the one decoded. Held weakly, so that a second load of an
   // unchanged file shares the first picture while anything still shows it, and nothing more.
   std::map<PictureKey, std::weak_ptr<const PictureData>> pictures_;
-  // The pictures of photo.ini's marked slots, decoded on other threads from the start on; and
-  // the file that the open dialog names, decoded while the user has yet to accept it.
+  // The pictures of photo.ini's marked slots, decoded on other threads from the start on.
   std::unique_ptr<PicturePrefetch> prefetch_;
-  std::unique_ptr<PicturePrefetch> dialogPrefetch_;
-  void expectChoice(const QString& name);
   // The file-open dialog, made on first use and hidden between uses: closing and destroying
   // one on every choice (its settings saved to disk, its threads ended) lies between the
   // user's choice and the photo. Owned by its parent window, or deleted with the desktop.

@@ -11,10 +11,12 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
+#include <memory>
 
-#include "platform/qt/picture_prefetch.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_japanese_texts.h"
 #include "platform/qt/qt_paths.h"
@@ -54,7 +56,35 @@ void PutAway(QLineEdit* name) {
   if (QCompleter* completion = name->completer()) completion->setWidget(nullptr);
 }
 
+// Where the user's photos are: the folder of the photo chosen last (in this run or an earlier
+// one), else the Pictures folder, else the home folder.
+constexpr const char* kLastFolderKey = "FileDialog/LastPhotoFolder";
+
+// $XDG_CONFIG_HOME/somorea/somorea.conf
+std::unique_ptr<QSettings> UserSettings() {
+  return std::make_unique<QSettings>("somorea", "somorea");
+}
+
+QString StartFolder() {
+  const QString last = UserSettings()->value(kLastFolderKey).toString();
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  const QString pictures = qEnvironmentVariable("XDG_PICTURES_DIR");
+  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
+  const QString standard = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!standard.isEmpty() && standard != QDir::homePath() && QFileInfo(standard).isDir()) {
+    return standard;
+  }
+  return QDir::homePath();
+}
+
 }  // namespace
+
+// Kept in the user's own configuration ($XDG_CONFIG_HOME/somorea), never in photo.ini.
+void QtDesktop::rememberPhotoFolder(const QString& file) {
+  const auto settings = UserSettings();
+  settings->setValue(kLastFolderKey, QFileInfo(file).absolutePath());
+  settings->sync();
+}
 
 void UseJapaneseQtTexts() {
   static bool loaded = false;
@@ -71,40 +101,25 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
   UseJapaneseQtTexts();
   QWidget* parent = QApplication::activeWindow();
   if (!openDialog_) {
-    // No directory given: the dialog opens where the last one was left, as a new one would.
     openDialog_ = new QFileDialog(parent, QString(), QString(), QString());
     openDialog_->setFileMode(QFileDialog::ExistingFile);
     // Qt's own names for the parts of its dialog; found once, as the search is not free.
     openDialogName_ = openDialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     openDialogList_ = openDialog_->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-    // The file the name field names (typed, or chosen in the list) is decoded on a worker
-    // while the user has yet to accept it: the load that follows the choice finds it ready.
-    if (openDialogName_) {
-      QObject::connect(openDialogName_, &QLineEdit::textChanged, this,
-                       [this](const QString& name) { expectChoice(name); });
-    }
   } else if (openDialog_->parentWidget() != parent) {
     openDialog_->setParent(parent, openDialog_->windowFlags());
   }
   StartAfresh(openDialogName_, openDialogList_);
+  openDialog_->setDirectory(StartFolder());
   // Set on every use: this also selects the first entry again.
   openDialog_->setNameFilter(QtFilter(filter));
   const bool accepted = openDialog_->exec() == QDialog::Accepted;
   PutAway(openDialogName_);
-  const QString file = accepted ? openDialog_->selectedUrls().value(0).toLocalFile() : QString();
-  // Only the chosen file's decode is kept for the load to come; nothing when none was chosen.
-  if (dialogPrefetch_) dialogPrefetch_->expectOnly(file.isEmpty() ? std::string() : ToNative(file));
+  if (!accepted) return std::nullopt;
+  const QString file = openDialog_->selectedUrls().value(0).toLocalFile();
   if (file.isEmpty()) return std::nullopt;
+  rememberPhotoFolder(file);
   return ToNative(QDir::toNativeSeparators(file));
-}
-
-void QtDesktop::expectChoice(const QString& name) {
-  if (name.isEmpty() || !openDialog_) return;
-  const QFileInfo info(QDir(openDialog_->directory()), name);
-  if (!info.isFile()) return;
-  if (!dialogPrefetch_)
-    dialogPrefetch_ = std::make_unique<PicturePrefetch>(std::vector<std::string>(), 1, false);
-  dialogPrefetch_->expectOnly(ToNative(info.absoluteFilePath()));
 }
 
 void QtDesktop::messageBox(const std::string& text, int style, const std::string& title) {

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "platform/qt/fallback_log.h"
 #include "platform/qt/hover_clock.h"
@@ -53,7 +55,8 @@ QPaintEngine* FrameWidget::paintEngine() const {
 void FrameWidget::paintEvent(QPaintEvent* event) {
   if (testAttribute(Qt::WA_PaintOnScreen)) return;
   QPainter painter(this);
-  const QImage* image = ImageOf(owner_.picture_);
+  if (owner_.paintedFace_.isNull()) owner_.paintedFace_ = owner_.faceImage();
+  const QImage* image = owner_.paintedFace_.isNull() ? nullptr : &owner_.paintedFace_;
   // Transparent pixels show the window colour, as on the server's face.
   const QRegion background =
       image && !image->hasAlphaChannel()
@@ -108,6 +111,14 @@ bool FrameWidget::event(QEvent* event) {
       break;
   }
   return QWidget::event(event);
+}
+
+void FrameWidget::wheelEvent(QWheelEvent* event) {
+  const int turn = event->angleDelta().y();
+  if (turn == 0 || !owner_.onMouseWheel) return;
+  owner_.onMouseWheel(static_cast<std::int16_t>(std::clamp(turn, -32768, 32767)),
+                      ShiftOf(event->modifiers()), static_cast<float>(event->position().x()),
+                      static_cast<float>(event->position().y()));
 }
 
 QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
@@ -175,7 +186,16 @@ void QtFrameWindow::setPicture(Picture picture) {
   faceChanged();
 }
 
+QImage QtFrameWindow::faceImage() const {
+  const QImage* image = ImageOf(picture_);
+  if (!image || image->isNull()) return {};
+  const PixelSize shown = FitInside(picture_->ownSize(), {widget_.width(), widget_.height()});
+  if (shown == picture_->keptSize()) return *image;
+  return image->scaled(shown.width, shown.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void QtFrameWindow::faceChanged() {
+  paintedFace_ = QImage();
   if (painted_) {
     widget_.update();
     return;
@@ -195,18 +215,23 @@ void QtFrameWindow::refreshFace() {
   const WId window = widget_.winId();
   if (!faceStale_ && window == faceWindow_ && widget_.size() == faceSize_) return;
   // The face is made in device pixels, one to one with the picture's: inside the server from
-  // its copy of the picture where it holds one (the program's copy then goes), else uploaded.
+  // its copy of the picture where the frame shows the picture as it is kept (the program's copy
+  // then goes), else uploaded. A scaled face is only passed on to the server, never kept here.
   const QRgb base = widget_.palette().color(QPalette::Base).rgb();
   bool made = false;
   if (widget_.devicePixelRatioF() == 1.0) {
     const QtPicture* picture = QtPictureOf(picture_);
-    const x11::HeldPicture* held = picture ? picture->held() : nullptr;
+    const bool asKept =
+        picture &&
+        FitInside(picture->ownSize(), {widget_.width(), widget_.height()}) == picture->keptSize();
+    const x11::HeldPicture* held = asKept ? picture->held() : nullptr;
     made = held && x11::SetBackgroundFace(window, widget_.width(), widget_.height(), *held, base);
     if (made) {
       picture->dropPixels();
     } else {
-      made = x11::SetBackgroundFace(window, widget_.width(), widget_.height(), ImageOf(picture_),
-                                    base);
+      const QImage face = faceImage();
+      made = x11::SetBackgroundFace(window, widget_.width(), widget_.height(),
+                                    face.isNull() ? nullptr : &face, base);
     }
   }
   if (made) {

@@ -11,15 +11,21 @@
 
 namespace somorea::platform::qt {
 
-// One decoded image, in a format that paints without conversion. Once the X server holds its
-// pixels (the frames' faces are made from them there), the program's copy may go: whoever
-// paints the picture itself then reads it back from the server, once, and keeps it.
+// One decoded image, upright, in a format that paints without conversion; it may keep fewer
+// pixels than the picture's own size when it was decoded at a reduced scale. Once the X server
+// holds its pixels (the frames' faces are made from them there), the program's copy may go:
+// whoever paints the picture itself then reads it back from the server, once, and keeps it.
 class QtPicture : public PictureData {
  public:
-  explicit QtPicture(QImage image)
-      : image_(std::move(image)), width_(image_.width()), height_(image_.height()) {}
-  int widthPixels() const override { return width_; }
-  int heightPixels() const override { return height_; }
+  QtPicture(QImage image, PixelSize own, std::string path)
+      : image_(std::move(image)),
+        own_(own),
+        kept_{image_.width(), image_.height()},
+        path_(std::move(path)) {}
+  int widthPixels() const override { return own_.width; }
+  int heightPixels() const override { return own_.height; }
+  PixelSize keptSize() const override { return kept_; }
+  std::string sourcePath() const override { return path_; }
   const QImage& image() const {
     if (image_.isNull() && held_) image_ = held_->read();
     return image_;
@@ -41,8 +47,9 @@ class QtPicture : public PictureData {
 
  private:
   mutable QImage image_;
-  int width_;
-  int height_;
+  PixelSize own_;
+  PixelSize kept_;
+  std::string path_;
   mutable std::shared_ptr<const x11::HeldPicture> held_;
   mutable bool triedHolding_ = false;
 };
@@ -61,10 +68,17 @@ struct LoadedPicture {
   Picture picture;
 };
 
-// Decodes one picture file (PictureError when it cannot). `known`, when set, is asked first with
-// the file's key for a picture decoded from it before. Safe on any thread.
-LoadedPicture LoadPictureFile(const std::string& path,
+// Decodes one picture file for a use that shows it within `shownWithin` (as
+// Desktop::loadPicture; PictureError, PictureTooLarge when it cannot). `known`, when set, is
+// asked first with the file's key for a picture decoded from it before; it is taken when it
+// keeps every pixel this use shows. Safe on any thread.
+LoadedPicture LoadPictureFile(const std::string& path, PixelSize shownWithin,
                               const std::function<Picture(const PictureKey&)>& known = {});
+
+// Whether a picture keeps every pixel that a use showing it within `shownWithin` shows.
+inline bool Covers(const Picture& picture, PixelSize shownWithin) {
+  return picture && FitInside(picture->ownSize(), shownWithin).within(picture->keptSize());
+}
 
 inline const QImage* ImageOf(const Picture& picture) {
   const QtPicture* p = QtPictureOf(picture);
