@@ -17,14 +17,15 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 PicturePrefetch::PicturePrefetch(const std::vector<std::pair<std::string, PixelSize>>& pictures,
-                                 unsigned int workers)
-    : hold_(x11::CanHoldPictures()) {
+                                 unsigned int workers, bool hold)
+    : hold_(hold && x11::CanHoldPictures()) {
   for (const auto& [path, size] : pictures) {
     std::string absolute = Absolute(path);
     if (!absolute.empty())
       jobs_.push_back(Job{path, size, std::move(absolute), State::kWaiting, {}});
   }
-  const auto count = std::min(workers, static_cast<unsigned int>(jobs_.size()));
+  // Workers wait for work to come until the end; at least one, for what expectOnly brings.
+  const auto count = std::max(1u, std::min(workers, static_cast<unsigned int>(jobs_.size())));
   for (unsigned int i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -33,15 +34,20 @@ PicturePrefetch::~PicturePrefetch() {
     const std::lock_guard<std::mutex> lock(mutex_);
     ending_ = true;
   }
+  changed_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
 void PicturePrefetch::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    const auto job = std::find_if(jobs_.begin(), jobs_.end(),
-                                  [](const Job& j) { return j.state == State::kWaiting; });
-    if (ending_ || job == jobs_.end()) return;
+    auto job = jobs_.end();
+    changed_.wait(lock, [this, &job] {
+      job = std::find_if(jobs_.begin(), jobs_.end(),
+                         [](const Job& j) { return j.state == State::kWaiting; });
+      return ending_ || job != jobs_.end();
+    });
+    if (ending_) return;
     job->state = State::kRunning;
     const std::string path = job->path;
     const PixelSize size = job->size;
@@ -58,26 +64,58 @@ void PicturePrefetch::work() {
       // Not a picture, or no memory: the user-interface thread's own load tells why.
     }
     lock.lock();
-    job->result = std::move(result);
-    job->state = State::kDone;
-    done_.notify_all();
+    if (job->state == State::kDropped) {
+      jobs_.erase(job);  // let go of while it was decoded; the picture goes with `result`
+    } else {
+      job->result = std::move(result);
+      job->state = State::kDone;
+    }
+    changed_.notify_all();
   }
 }
 
 Picture PicturePrefetch::take(const PictureKey& key) {
   std::unique_lock<std::mutex> lock(mutex_);
-  const auto job = std::find_if(jobs_.begin(), jobs_.end(),
-                                [&key](const Job& j) { return j.absolute == std::get<0>(key); });
+  const auto job = std::find_if(jobs_.begin(), jobs_.end(), [&key](const Job& j) {
+    return j.state != State::kDropped && j.absolute == std::get<0>(key);
+  });
   if (job == jobs_.end()) return nullptr;
   if (job->state == State::kWaiting) {
     jobs_.erase(job);
     return nullptr;
   }
-  done_.wait(lock, [&job] { return job->state == State::kDone; });
+  changed_.wait(lock, [&job] { return job->state == State::kDone; });
   LoadedPicture result = std::move(job->result);
   jobs_.erase(job);
   if (!result.key || *result.key != key) return nullptr;
   return std::move(result.picture);
+}
+
+void PicturePrefetch::expectOnly(const std::string& path, PixelSize size) {
+  const std::string absolute = Absolute(path);
+  std::vector<Picture> dropped;  // let go of outside the lock
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    bool present = false;
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+      const bool wanted = !absolute.empty() && it->absolute == absolute && it->size == size &&
+                          it->state != State::kDropped;
+      if (wanted) {
+        present = true;
+        ++it;
+      } else if (it->state == State::kRunning || it->state == State::kDropped) {
+        it->state = State::kDropped;  // its worker lets go of it when it is done
+        ++it;
+      } else {
+        dropped.push_back(std::move(it->result.picture));
+        it = jobs_.erase(it);
+      }
+    }
+    if (!present && !absolute.empty()) {
+      jobs_.push_back(Job{path, size, absolute, State::kWaiting, {}});
+    }
+  }
+  changed_.notify_all();
 }
 
 }  // namespace somorea::platform::qt

@@ -1,8 +1,9 @@
-// Pictures decoded ahead on worker threads: at start-up the marked slots' photos are decoded
-// side by side while Qt starts, each for the size its frame is given, and the start-up
-// sequence, which loads them one after another on the user-interface thread, finds them ready.
-// Only the decode runs on the workers (and each picture goes on into the X server, for its
-// frame's face); the handlers and every window stay on the one user-interface thread.
+// Pictures decoded ahead on worker threads, for a load that is about to come: at start-up the
+// marked slots' photos, side by side while Qt starts, each for the size its frame is given (and
+// on into the X server, for the frame's face); in the file dialog, the file its name field
+// names, while the user has yet to accept it. The load, on the user-interface thread, takes
+// what was decoded from the file as it still is. Only the decode runs on the workers; the
+// handlers and every window stay on the one user-interface thread.
 #pragma once
 
 #include <condition_variable>
@@ -19,9 +20,11 @@ namespace somorea::platform::qt {
 
 class PicturePrefetch {
  public:
-  // Each file decoded as LoadPictureFile(path, size) would, up to `workers` side by side.
+  // Each file decoded as LoadPictureFile(path, size) would, up to `workers` side by side. With
+  // `hold`, each picture goes into the X server as it is decoded and the program's copy goes;
+  // without, it stays, for a preview that paints it at once.
   PicturePrefetch(const std::vector<std::pair<std::string, PixelSize>>& pictures,
-                  unsigned int workers);
+                  unsigned int workers, bool hold);
   // Whatever has not begun is dropped; what runs is waited for.
   ~PicturePrefetch();
   PicturePrefetch(const PicturePrefetch&) = delete;
@@ -32,8 +35,12 @@ class PicturePrefetch {
   // begun is left to the caller, who is as quick to do it.
   Picture take(const PictureKey& key);
 
+  // From now on only this file is to come: it is decoded for `size` (unless it is already), and
+  // whatever else waits or was decoded is let go. An empty path lets go of everything.
+  void expectOnly(const std::string& path, PixelSize size);
+
  private:
-  enum class State { kWaiting, kRunning, kDone };
+  enum class State { kWaiting, kRunning, kDone, kDropped };
   struct Job {
     std::string path;
     PixelSize size;
@@ -44,7 +51,7 @@ class PicturePrefetch {
   void work();
 
   std::mutex mutex_;
-  std::condition_variable done_;
+  std::condition_variable changed_;
   std::list<Job> jobs_;  // a worker keeps its job's place while it decodes
   bool ending_ = false;
   const bool hold_;  // the server can hold the pictures

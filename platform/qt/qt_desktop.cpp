@@ -36,6 +36,7 @@ QtDesktop::QtDesktop()
 QtDesktop::~QtDesktop() {
   delete openDialog_;
   // Before Qt goes: a decode may still run.
+  dialogPrefetch_.reset();
   prefetch_.reset();
 }
 
@@ -80,7 +81,7 @@ void QtDesktop::prefetchPictures(const std::vector<std::pair<std::string, PixelS
   // to them.
   constexpr unsigned int kMostWorkers = 4;
   prefetch_ = std::make_unique<PicturePrefetch>(
-      pictures, std::min(kMostWorkers, std::max(1u, std::thread::hardware_concurrency())));
+      pictures, std::min(kMostWorkers, std::max(1u, std::thread::hardware_concurrency())), true);
 }
 
 void QtDesktop::endPrefetch() {

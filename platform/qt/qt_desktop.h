@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -82,6 +83,13 @@ class QtDesktop : public QObject, public Desktop {
   std::map<PictureKey, std::weak_ptr<const PictureData>> pictures_;
   // The pictures of photo.ini's marked slots, decoded on other threads from the start on.
   std::unique_ptr<PicturePrefetch> prefetch_;
+  // The file that the open dialog's name field names, decoded on a worker while the user has
+  // yet to accept it, for the size that the load after the last choice asked for (the size the
+  // next one will ask for; before any choice, none is decoded ahead).
+  std::unique_ptr<PicturePrefetch> dialogPrefetch_;
+  std::optional<PixelSize> choiceSize_;
+  bool choiceMade_ = false;  // the next load is the one after a choice
+  void expectChoice(const QString& name);
   // The file-open dialog, made on first use and hidden between uses: closing and destroying
   // one on every choice (its settings saved to disk, its threads ended) lies between the
   // user's choice and the photo. Owned by its parent window, or deleted with the desktop.

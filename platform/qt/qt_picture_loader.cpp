@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "platform/qt/picture_prefetch.h"
 #include "platform/qt/qt_desktop.h"
@@ -166,6 +167,7 @@ LoadedPicture LoadPictureFile(const std::string& path, PixelSize shownWithin,
 
 Picture QtDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
   if (path.empty()) return nullptr;
+  if (std::exchange(choiceMade_, false)) choiceSize_ = shownWithin;
   const LoadedPicture loaded =
       LoadPictureFile(path, shownWithin, [this, shownWithin](const PictureKey& key) -> Picture {
         const auto known = pictures_.find(key);
@@ -174,8 +176,10 @@ Picture QtDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
             return picture;
           }
         }
-        // Decoded ahead at start-up, from the file as it is now.
-        return prefetch_ ? prefetch_->take(key) : nullptr;
+        // Decoded ahead (at start-up, or while the file dialog named it) from the file as it
+        // is now.
+        if (Picture picture = prefetch_ ? prefetch_->take(key) : nullptr) return picture;
+        return dialogPrefetch_ ? dialogPrefetch_->take(key) : nullptr;
       });
   std::erase_if(pictures_, [](const auto& entry) { return entry.second.expired(); });
   if (loaded.key) pictures_[*loaded.key] = loaded.picture;
