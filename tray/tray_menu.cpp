@@ -19,11 +19,15 @@ bool OpensMenu(int message) {
   return message == platform::WM_LBUTTONDOWN || message == platform::WM_RBUTTONDOWN;
 }
 
+void StopHoverTimers(App& app) {
+  // No hover timer runs while the menu is open.
+  for (int n = 1; n <= kSlotCount; ++n) app.frame(n)->Timer1().setEnabled(false);
+}
+
 void Form_MouseMove(App& app, std::int16_t /*Button*/, std::int16_t /*Shift*/, float X,
                     float /*Y*/) {
   if (!OpensMenu(TrayMessageNumber(X, app.desktop.twipsPerPixelX()))) return;
-  // No hover timer runs while the menu is open.
-  for (int n = 1; n <= kSlotCount; ++n) app.frame(n)->Timer1().setEnabled(false);
+  StopHoverTimers(app);
   Form1& form = app.form1().get();
   form.window().popupMenu(*form.menu);
 }
