@@ -44,8 +44,25 @@ void m3_Click(App& app) {
 void mend_Click(App& app) { app.UnloadForm1(); }
 
 void m2_1_Click(App& app) {
-  // StartDir followed directly by the separator and the name, passed on as it is.
-  app.desktop.openDocument(app.StartDir + app.desktop.pathSeparator() + "help.txt");
+  // StartDir followed directly by the separator and the name, passed on as it is; a start
+  // folder without help.txt has the installed one.
+  std::string path = app.StartDir + app.desktop.pathSeparator() + kHelpFile;
+  if (!app.desktop.readFile(path, 0)) {
+    const auto installed = app.desktop.installedFile(kHelpFile);
+    if (!installed) {
+      app.desktop.messageBox(kHelpMissingText, platform::kMessageBoxCritical, kHelpTitle);
+      return;
+    }
+    path = *installed;
+  }
+  if (app.desktop.openDocument(path)) return;
+  // No program on this desktop opens it: the program shows it itself.
+  const auto text = app.desktop.readFile(path, kHelpMaxBytes);
+  if (!text) {
+    app.desktop.messageBox(kHelpMissingText, platform::kMessageBoxCritical, kHelpTitle);
+    return;
+  }
+  app.desktop.showText(kHelpTitle, *text);
 }
 
 void m2_2_Click(App& app) {

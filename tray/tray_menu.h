@@ -1,6 +1,7 @@
 // The tray icon's mouse messages and the commands of the operations and help menus.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace somorea {
@@ -11,6 +12,11 @@ namespace somorea::tray {
 
 inline constexpr const char* kVersionTitle = "バージョン情報";
 inline constexpr const char* kVersionText = "ソモレア バージョン 2.0";
+inline constexpr const char* kHelpFile = "help.txt";
+inline constexpr const char* kHelpTitle = "使い方";
+inline constexpr const char* kHelpMissingText = "使い方の説明（help.txt）が見つかりません。";
+// More than any help text; a larger file is shown cut short.
+inline constexpr std::size_t kHelpMaxBytes = 1 << 20;
 
 // The mouse-message number carried in a mouse move's X: X and the twips per pixel rounded to
 // whole numbers (halves to even), then divided with the quotient truncated toward zero.

@@ -140,24 +140,28 @@ class HelpMenu(DesktopTest):
     dpi = 96
 
     def setUp(self):
-        # A stand-in for the desktop's opener, first on the program's PATH: it notes what it
-        # was asked to open.
+        # Stand-ins for the desktop's opener and its table of programs, first on the program's
+        # PATH: the opener notes what it was asked to open; the table names a text editor.
         self.bin = os.path.join(self.desk.home, "opener-bin")
         self.opened = os.path.join(self.desk.home, "opened.txt")
         os.makedirs(self.bin, exist_ok=True)
-        script = os.path.join(self.bin, "xdg-open")
-        with open(script, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" > "{self.opened}.part"\n'
-                    f'mv "{self.opened}.part" "{self.opened}"\n')
-        os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+        self.script("xdg-open", f'printf "%s\\n" "$@" > "{self.opened}.part"\n'
+                                f'mv "{self.opened}.part" "{self.opened}"\n')
+        self.script("xdg-mime", '[ "$*" = "query default text/plain" ] && echo editor.desktop\n')
         if os.path.exists(self.opened):
             os.remove(self.opened)
+
+    def script(self, name, body):
+        path = os.path.join(self.bin, name)
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\n" + body)
+        os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
 
     def start_settings(self):
         """A first start: nothing to restore, so the settings window shows."""
         p = self.start(env={"PATH": self.bin + os.pathsep + self.desk.env["PATH"]})
         with open(os.path.join(p.dir, "help.txt"), "w") as f:
-            f.write("使い方\n")
+            f.write("使い方\n■ 写真を飾る\n")
         settings = p.settings_window()
         wait_for(lambda: self.desk.mapped(settings), what="the settings window shown")
         return p, settings
@@ -180,6 +184,28 @@ class HelpMenu(DesktopTest):
         url = urllib.parse.urlparse(args[0])
         self.assertEqual(url.scheme, "file")
         self.assertEqual(urllib.request.url2pathname(url.path), os.path.join(p.dir, "help.txt"))
+        self.assertTrue(p.running())
+
+    def test_without_a_program_for_text_the_program_shows_help_txt_itself(self):
+        # The desktop names no program for text files: the opener would fall back to a
+        # terminal editor or to nothing.
+        self.script("xdg-mime", "exit 0\n")
+        p, settings = self.start_settings()
+        self.help_item(p, settings, HOW_TO)
+        window = p.window("使い方")
+        wait_for(lambda: self.desk.mapped(window), what="the help window shown")
+        self.assertFalse(os.path.exists(self.opened))
+        x, y, w, h, _ = self.desk.geometry(window)
+        # The Japanese text is drawn: dark glyphs on the light page.
+        def drawn():
+            shot = self.desk.grab(x, y, w, h // 3)
+            return sum(map(sum, shot.dark_mask(shot.rect()))) > 100
+        wait_for(drawn, what="the help text drawn")
+        self.desk.grab(x, y, w, h, "help-window")
+        # Closing it leaves the program running.
+        self.desk.click(*self.desk.close_box(window))
+        wait_for(lambda: not p.windows("使い方") or not self.desk.mapped(window),
+                 what="the help window closed")
         self.assertTrue(p.running())
 
     def test_version_information_shows_its_message_box(self):
