@@ -3,11 +3,16 @@ window."""
 
 import os
 import stat
+import sys
+import tempfile
 import unittest
 import urllib.parse
 import urllib.request
 
-from desktop import DesktopTest, TITLE, wait_for
+from desktop import BIN, DesktopTest, TITLE, wait_for
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging"))
+import staging  # noqa: E402
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 # The operations menu: "写真の変更", "写真を外す" | "手前表示解除" | "終了".
@@ -157,11 +162,12 @@ class HelpMenu(DesktopTest):
             f.write("#!/bin/sh\n" + body)
         os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
 
-    def start_settings(self):
+    def start_settings(self, binary=BIN, help_txt=True):
         """A first start: nothing to restore, so the settings window shows."""
-        p = self.start(env={"PATH": self.bin + os.pathsep + self.desk.env["PATH"]})
-        with open(os.path.join(p.dir, "help.txt"), "w") as f:
-            f.write("使い方\n■ 写真を飾る\n")
+        p = self.start(env={"PATH": self.bin + os.pathsep + self.desk.env["PATH"]}, binary=binary)
+        if help_txt:
+            with open(os.path.join(p.dir, "help.txt"), "w") as f:
+                f.write("使い方\n■ 写真を飾る\n")
         settings = p.settings_window()
         wait_for(lambda: self.desk.mapped(settings), what="the settings window shown")
         return p, settings
@@ -185,6 +191,17 @@ class HelpMenu(DesktopTest):
         self.assertEqual(url.scheme, "file")
         self.assertEqual(urllib.request.url2pathname(url.path), os.path.join(p.dir, "help.txt"))
         self.assertTrue(p.running())
+
+    def test_a_start_folder_without_help_txt_opens_the_installed_one(self):
+        prefix = staging.install(tempfile.mkdtemp(prefix="stage-", dir=self.desk.home),
+                                 os.environ.get("SOMOREA_BUILD") or os.path.dirname(os.path.abspath(BIN)))
+        p, settings = self.start_settings(os.path.join(prefix, "bin", "somorea"), help_txt=False)
+        self.help_item(p, settings, HOW_TO)
+        wait_for(lambda: os.path.exists(self.opened), what="the opener run")
+        with open(self.opened) as f:
+            url = urllib.parse.urlparse(f.read().strip())
+        self.assertEqual(urllib.request.url2pathname(url.path),
+                         os.path.join(prefix, "share", "somorea", "help.txt"))
 
     def test_without_a_program_for_text_the_program_shows_help_txt_itself(self):
         # The desktop names no program for text files: the opener would fall back to a
