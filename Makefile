@@ -2,9 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build sanitize-build deps test-deps clean
+.PHONY: run test build program sanitize-build deps test-deps clean
 
-run: deps build
+# The program alone: no test libraries are needed to build and start it.
+run: deps program
 	./$(BUILD)/somorea
 
 # Every layer through CTest: unit, behaviour, the real-desktop tests (also of the Windows program
@@ -21,7 +22,11 @@ test-deps:
 	scripts/install-deps test
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOMOREA_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+program:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOMOREA_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 sanitize-build:
@@ -33,7 +38,7 @@ clean:
 
 # The Debian package (cpack's DEB generator); the .deb lands in $(BUILD)/.
 .PHONY: package package-deps
-package: package-deps build
+package: deps package-deps program
 	cd $(BUILD) && cpack -G DEB
 
 package-deps:
