@@ -77,6 +77,25 @@ class StagedInstall(unittest.TestCase):
         self.assertTrue(os.access(self.path("bin/" + entry["Exec"].split()[0]), os.X_OK))
         self.assertTrue(os.path.exists(self.path(f"share/icons/hicolor/32x32/apps/{entry['Icon']}.png")))
 
+    def test_the_menu_shows_it_under_graphics_photography(self):
+        # icewm's menu, made from the installed entry as icewm makes it from the system's.
+        if not shutil.which("icewm-menu-fdo"):
+            self.skipTest("icewm is not installed")
+        env = dict(os.environ, XDG_DATA_DIRS=self.path("share"), LANG="C.UTF-8",
+                   PATH=self.path("bin") + os.pathsep + os.environ["PATH"],
+                   XDG_DATA_HOME=os.path.join(self.prefix, "no-user-data"))
+        menu = subprocess.run(["icewm-menu-fdo"], env=env, capture_output=True, text=True,
+                              check=True).stdout
+        path, found = [], None
+        for line in menu.splitlines():
+            if line.startswith("menu "):
+                path.append(line.split('"')[1])
+            elif line == "}":
+                path.pop()
+            elif line.startswith('prog "ソモレア"'):
+                found = list(path)
+        self.assertEqual(found, ["Graphics", "Photography"], menu)
+
     def test_the_software_centre_metadata_validates_and_names_the_entry(self):
         path = self.path("share/metainfo/org.example.somorea.metainfo.xml")
         r = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", path],
