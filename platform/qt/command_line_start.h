@@ -21,9 +21,9 @@ CommandLine ReadCommandLine(int argc, char** argv);
 // nothing when the start goes on.
 std::optional<int> AnswerBeforeWindows(const CommandLine& line);
 
-// Hands the start to the copy running in this directory: a plain start asks it to show its
-// settings window, --menu hands it the command. The exit code, or nothing when this start
-// goes on as the running copy (--menu change starts the program when none runs).
+// Called once the display is open. Hands the start to the copy running in this directory: a plain
+// start asks it to show its settings window, --menu hands it the command. The exit code, or nothing
+// when this start goes on as the running copy (--menu change starts the program when none runs).
 std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line);
 
 // After Main: what --menu asks of a copy that has just started.

@@ -45,12 +45,13 @@ class Terminal(DesktopTest):
                 self.assertEqual(os.listdir(folder), [])
 
     def test_without_a_display_one_clear_line(self):
-        for display in (None, ":97"):
-            with self.subTest(display=display):
+        # No display at all, an X display that is not there, a Wayland one that is not there.
+        for extra in ({}, {"DISPLAY": ":97"},
+                      {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "nowhere"}):
+            with self.subTest(**extra):
                 env = {k: v for k, v in self.desk.env.items()
                        if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-                if display:
-                    env["DISPLAY"] = display
+                env.update(extra)
                 r, folder = self.run_here(env=env)
                 self.assertEqual(r.returncode, 1)
                 self.assertEqual(len(r.stderr.splitlines()), 1, r.stderr)
