@@ -78,7 +78,7 @@ bool SingleInstance::handOver(const std::string& request) {
   return asked;
 }
 
-void SingleInstance::listen(std::function<void(const std::string&)> onRequest) {
+void SingleInstance::listen(std::function<void(const std::string&)> onRequestLine) {
   sockaddr_un address;
   if (!Address(impl_->path, address)) return;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -96,7 +96,7 @@ void SingleInstance::listen(std::function<void(const std::string&)> onRequest) {
   impl_->listening = fd;
   impl_->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
   QObject::connect(impl_->notifier, &QSocketNotifier::activated,
-                   [fd, onRequest = std::move(onRequest)] {
+                   [fd, onRequestLine = std::move(onRequestLine)] {
                      while (true) {
                        const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
                        if (client < 0) break;
@@ -107,7 +107,8 @@ void SingleInstance::listen(std::function<void(const std::string&)> onRequest) {
                        const ssize_t got = ::read(client, request, sizeof request);
                        const bool asked = SameUser(client) && got > 0;
                        ::close(client);
-                       if (asked) onRequest(std::string(request, static_cast<std::size_t>(got)));
+                       if (asked)
+                         onRequestLine(std::string(request, static_cast<std::size_t>(got)));
                      }
                    });
 }

@@ -17,8 +17,8 @@ class SingleInstance {
   // True when a copy already runs in this start directory and has been handed the request
   // line (one line, ending in "\n"); this start should then end.
   bool handOver(const std::string& request);
-  // Serves later starts: each one's request line runs onRequest on the UI thread.
-  void listen(std::function<void(const std::string& request)> onRequest);
+  // Serves later starts: each one's request line runs onRequestLine on the UI thread.
+  void listen(std::function<void(const std::string& request)> onRequestLine);
 
  private:
   struct Impl;
