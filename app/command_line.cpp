@@ -63,6 +63,8 @@ std::string UsageText() {
          "                    release  手前表示解除  release the frames pinned on top\n"
          "                    exit     終了          save the layout and end\n"
          "                  With no copy running, 'change' starts the program here.\n"
+         "                  The copy the desktop menu started takes them from\n"
+         "                  'somorea-launch --menu COMMAND'.\n"
          "  -h, --help      show this help and exit\n"
          "  --version       show the version and exit\n";
 }
