@@ -2,9 +2,7 @@
 
 #include <string_view>
 
-#ifndef SOMOREA_VERSION
-#error "SOMOREA_VERSION comes from the build's project version"
-#endif
+#include "app/version.h"
 
 namespace somorea {
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/version.h"
+
 namespace somorea {
 class App;
 }
@@ -11,7 +13,7 @@ class App;
 namespace somorea::tray {
 
 inline constexpr const char* kVersionTitle = "バージョン情報";
-inline constexpr const char* kVersionText = "ソモレア バージョン 2.0";
+inline constexpr const char* kVersionText = "ソモレア バージョン " SOMOREA_VERSION;
 inline constexpr const char* kHelpFile = "help.txt";
 inline constexpr const char* kHelpTitle = "使い方";
 inline constexpr const char* kHelpMissingText = "使い方の説明（help.txt）が見つかりません。";
