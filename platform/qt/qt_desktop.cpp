@@ -35,6 +35,7 @@ QtDesktop::QtDesktop()
 
 QtDesktop::~QtDesktop() {
   delete openDialog_;
+  delete textWindow_;
   // Before Qt goes: a decode may still run.
   dialogPrefetch_.reset();
   prefetch_.reset();
