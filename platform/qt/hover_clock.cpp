@@ -13,6 +13,9 @@ TickSchedule::Nanoseconds Now() {
 }
 
 constexpr TickSchedule::Nanoseconds kMillisecond = 1000000;
+// The least time between a timer's ticks made at once: a pointer moving on over a vanished frame
+// costs at most one tick per gap, and its leaving is answered within one gap.
+constexpr TickSchedule::Nanoseconds kSoonGap = 20 * kMillisecond;
 
 }  // namespace
 
@@ -24,15 +27,15 @@ HoverClock::HoverClock(std::function<bool()> mayRest) : mayRest_(std::move(mayRe
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { fire(); });
 }
 
-TickSchedule::Id HoverClock::add(std::function<void()> onTick) {
+TickSchedule::Id HoverClock::add(std::function<void()> onTick, std::function<bool()> soon) {
   const TickSchedule::Id id = nextId_++;
-  ticks_[id] = std::move(onTick);
+  timers_[id] = Timer{std::move(onTick), std::move(soon)};
   return id;
 }
 
 void HoverClock::remove(TickSchedule::Id id) {
   schedule_.stop(id);
-  ticks_.erase(id);
+  timers_.erase(id);
   arm();
 }
 
@@ -51,15 +54,24 @@ void HoverClock::wake() {
   arm();
 }
 
+void HoverClock::pointerMoved() {
+  const TickSchedule::Nanoseconds now = Now();
+  schedule_.wake(now);
+  for (const auto& [id, timer] : timers_) {
+    if (schedule_.running(id) && timer.soon && timer.soon()) schedule_.hasten(id, now, kSoonGap);
+  }
+  arm();
+}
+
 void HoverClock::fire() {
   firing_ = true;
   // Qt's timers count whole milliseconds: a wake-up up to one early still serves its grid point.
   for (const TickSchedule::Id id : schedule_.due(Now(), kMillisecond)) {
     // An earlier tick of this wake may have stopped or removed it.
-    const auto tick = ticks_.find(id);
-    if (tick == ticks_.end() || !schedule_.running(id)) continue;
+    const auto timer = timers_.find(id);
+    if (timer == timers_.end() || !schedule_.running(id)) continue;
     schedule_.beginTick(id);
-    const std::function<void()> onTick = tick->second;
+    const std::function<void()> onTick = timer->second.onTick;
     if (onTick) onTick();
     schedule_.endTick(id, Now(), mayRest_ && mayRest_());
   }
@@ -69,6 +81,7 @@ void HoverClock::fire() {
 
 void HoverClock::arm() {
   if (firing_) return;  // armed once the wake's ticks are over
+  updateSoonWanted();
   const std::optional<TickSchedule::Nanoseconds> next = schedule_.nextWake();
   if (!next) {
     timer_.stop();
@@ -78,6 +91,19 @@ void HoverClock::arm() {
   const auto milliseconds =
       wait <= 0 ? 0 : static_cast<int>((wait + kMillisecond - 1) / kMillisecond);
   timer_.start(milliseconds);
+}
+
+void HoverClock::updateSoonWanted() {
+  bool wanted = false;
+  for (const auto& [id, timer] : timers_) {
+    if (schedule_.running(id) && timer.soon && timer.soon()) {
+      wanted = true;
+      break;
+    }
+  }
+  if (wanted == soonWanted_) return;
+  soonWanted_ = wanted;
+  if (onSoonChanged) onSoonChanged(wanted);
 }
 
 }  // namespace somorea::platform::qt

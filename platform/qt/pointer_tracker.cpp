@@ -191,6 +191,14 @@ void PointerTracker::mayHaveMoved() {
   if (onMayHaveMoved) onMayHaveMoved();
 }
 
+void PointerTracker::heedEveryMove(bool on) {
+  heedEveryMove_ = on;
+  if (on && mode_ == Mode::kTracking && !motionSelected_) {
+    selectMotion(true);
+    xcb_flush(pointer_);
+  }
+}
+
 void PointerTracker::readPending() {
   // One look at both sockets, without blocking: anything the server sent before this moment
   // is taken into account. (The notifiers alone could run after this call in the same wake.)
@@ -252,7 +260,7 @@ void PointerTracker::selectMotion(bool on) {
 
 bool PointerTracker::askServer() {
   // Motion is selected before the query is sent: a move after the query's answer is heard.
-  const bool watch = mode_ == Mode::kTracking && !following_;
+  const bool watch = mode_ == Mode::kTracking && (!following_ || heedEveryMove_);
   if (watch && !motionSelected_) selectMotion(true);
   const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(pointer_, root_);
   lastQuery_ = cookie.sequence;
@@ -284,7 +292,7 @@ bool PointerTracker::askServer() {
   if (answeredBefore && last_ != previous) {
     following_ = true;
     moved_ = true;
-    if (motionSelected_) selectMotion(false);
+    if (motionSelected_ && !heedEveryMove_) selectMotion(false);
   }
   return true;
 }

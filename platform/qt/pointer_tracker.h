@@ -34,6 +34,9 @@ class PointerTracker {
   // Runs, from the event loop or inside position(), when the pointer may have moved since the
   // last answer, and when the tracker stops hearing of moves.
   std::function<void()> onMayHaveMoved;
+  // On: a move is heard of also while the pointer is followed (the first move after each
+  // answer), for a caller that answers a move sooner than it polls.
+  void heedEveryMove(bool on);
 
  private:
   enum class Mode { kUnopened, kTracking, kPollingX, kPollingQt };
@@ -72,6 +75,7 @@ class PointerTracker {
   // motion not selected, instead of hearing of each move and asking after it (one wake-up less
   // for every answer). Not heard of then: the caller polls until the pointer stops.
   bool following_ = false;
+  bool heedEveryMove_ = false;
   bool answered_ = false;
   QPoint last_;
 };

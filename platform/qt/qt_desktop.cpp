@@ -49,7 +49,11 @@ Twips QtDesktop::toTwipsY(int pixels) const { return PixelsToTwips(pixels, twips
 Point QtDesktop::cursorPosition() {
   if (!pointer_) {
     pointer_ = std::make_unique<PointerTracker>();
-    pointer_->onMayHaveMoved = [this] { hoverClock_->wake(); };
+    pointer_->onMayHaveMoved = [this] { hoverClock_->pointerMoved(); };
+    pointer_->heedEveryMove(hoverClock_->soonWanted());
+    hoverClock_->onSoonChanged = [this](bool on) {
+      if (pointer_) pointer_->heedEveryMove(on);
+    };
   }
   const QPoint p = pointer_->position();
   return {p.x(), p.y()};

@@ -15,10 +15,13 @@
 
 namespace somorea::platform::qt {
 
-QtTimer::QtTimer(HoverClock& clock)
-    : clock_(clock), id_(clock.add([this] {
-        if (onTimer) onTimer();
-      })) {}
+QtTimer::QtTimer(HoverClock& clock, std::function<bool()> soon)
+    : clock_(clock),
+      id_(clock.add(
+          [this] {
+            if (onTimer) onTimer();
+          },
+          std::move(soon))) {}
 
 QtTimer::~QtTimer() { clock_.remove(id_); }
 
@@ -122,7 +125,12 @@ void FrameWidget::wheelEvent(QWheelEvent* event) {
 }
 
 QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
-    : desktop_(desktop), widget_(*this), timer_(desktop.hoverClock()), painted_(!x11::Available()) {
+    : desktop_(desktop),
+      widget_(*this),
+      timer_(desktop.hoverClock(),
+             // Hidden by its hover tick: the pointer leaving it wants the frame back at once.
+             [this] { return !widget_.isVisible(); }),
+      painted_(!x11::Available()) {
   widget_.setWindowTitle(QString::fromStdString(design.caption));
   widget_.resize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
   timer_.setInterval(design.timerInterval);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "platform/qt/tick_schedule.h"
 #include "platform/windows.h"
@@ -14,7 +15,8 @@ class HoverClock;
 // timer, but while its ticks could change nothing it does not wake the program.
 class QtTimer : public Timer {
  public:
-  explicit QtTimer(HoverClock& clock);
+  // soon: whether a move of the pointer calls for a tick at once.
+  QtTimer(HoverClock& clock, std::function<bool()> soon);
   ~QtTimer() override;
   QtTimer(const QtTimer&) = delete;
   QtTimer& operator=(const QtTimer&) = delete;

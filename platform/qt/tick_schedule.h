@@ -12,6 +12,10 @@
 // change, and its next tick is the first grid point after that change, the very tick that would
 // have seen it had the timer woken all along.
 //
+// A timer may also be hastened: its next tick comes at once, off the grid, so that a change is
+// answered sooner than the grid's wait, but no sooner than a given gap after its last tick, so
+// that a stream of changes costs a bounded number of ticks. The grid points stay where they are.
+//
 // Pure: the time is handed in, in nanoseconds of any monotonic clock.
 #pragma once
 
@@ -31,7 +35,7 @@ class TickSchedule {
   // Starts a timer (or starts it again): its first tick is the first grid point after now.
   void start(Id id, Nanoseconds interval, Nanoseconds now) {
     if (interval <= 0) interval = 1;
-    timers_[id] = Entry{interval, FirstGridPointAfter(now, interval), false, 0, order_++};
+    timers_[id] = Entry{interval, FirstGridPointAfter(now, interval), false, 0, order_++, {}};
   }
   void stop(Id id) { timers_.erase(id); }
   bool running(Id id) const { return timers_.count(id) != 0; }
@@ -49,6 +53,21 @@ class TickSchedule {
       entry.resting = false;
       entry.next = FirstGridPointAfter(now, entry.interval);
     }
+  }
+
+  // After a change at now: the timer's next tick is now, or gap after its last tick if that is
+  // later, unless its grid point comes first.
+  void hasten(Id id, Nanoseconds now, Nanoseconds gap) {
+    const auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    Entry& entry = it->second;
+    Nanoseconds soonest = now;
+    if (entry.lastTick) soonest = std::max(soonest, *entry.lastTick + gap);
+    if (entry.resting) {
+      entry.resting = false;
+      entry.next = FirstGridPointAfter(now, entry.interval);
+    }
+    entry.next = std::min(entry.next, soonest);
   }
 
   // The timers whose tick is due at now, in the order they were started. A tick may be made a
@@ -77,6 +96,7 @@ class TickSchedule {
     Entry& entry = it->second;
     // A late tick skips the grid points it missed, as a timer that fires late does.
     entry.next = FirstGridPointAfter(std::max(now, entry.next), entry.interval);
+    entry.lastTick = now;
     entry.resting = mayRest && entry.changesAtTick == changes_;
   }
 
@@ -103,6 +123,7 @@ class TickSchedule {
     bool resting;
     std::uint64_t changesAtTick;
     std::uint64_t order;
+    std::optional<Nanoseconds> lastTick;
   };
   std::map<Id, Entry> timers_;
   std::uint64_t changes_ = 0;

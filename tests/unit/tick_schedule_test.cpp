@@ -90,6 +90,35 @@ TEST(TickSchedule, ATickThatSawAChangeOrMayNotRestKeepsTicking) {
   }
 }
 
+TEST(TickSchedule, HastenedTimerTicksAtOnceButNoSoonerThanTheGapAfterItsLastTick) {
+  constexpr TickSchedule::Nanoseconds kGap = 20 * kMs;
+  TickSchedule s;
+  s.start(1, kInterval, 0);
+  s.start(2, kInterval, 0);
+  Tick(s, 50 * kMs, true);
+  // A move at 1234 ms: the hastened timer ticks then, the other at its grid point.
+  s.wake(1234 * kMs);
+  s.hasten(1, 1234 * kMs, kGap);
+  EXPECT_EQ(s.nextWake(), 1234 * kMs);
+  EXPECT_EQ(Tick(s, 1234 * kMs, true), (std::vector<TickSchedule::Id>{1}));
+  EXPECT_EQ(s.nextWake(), 1250 * kMs);
+  // Another move 6 ms later: the gap would end after the grid point, which comes first.
+  s.wake(1240 * kMs);
+  s.hasten(1, 1240 * kMs, kGap);
+  EXPECT_EQ(Tick(s, 1250 * kMs, false), (std::vector<TickSchedule::Id>{1, 2}));
+  // Moves right after a tick wait for the gap, not for the grid point; the grid stays.
+  s.hasten(2, 1255 * kMs, kGap);
+  s.hasten(2, 1262 * kMs, kGap);
+  EXPECT_EQ(s.nextWake(), 1270 * kMs);
+  EXPECT_EQ(Tick(s, 1270 * kMs, false), (std::vector<TickSchedule::Id>{2}));
+  EXPECT_EQ(s.nextWake(), 1300 * kMs);
+  EXPECT_EQ(Tick(s, 1300 * kMs, false), (std::vector<TickSchedule::Id>{1, 2}));
+  // A stopped timer stays stopped.
+  s.stop(1);
+  s.hasten(1, 1310 * kMs, kGap);
+  EXPECT_FALSE(s.running(1));
+}
+
 TEST(TickSchedule, StoppedTimersNeitherTickNorWakeAndStartAgainAfresh) {
   TickSchedule s;
   s.start(1, kInterval, 0);
