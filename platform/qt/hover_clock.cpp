@@ -27,9 +27,9 @@ HoverClock::HoverClock(std::function<bool()> mayRest) : mayRest_(std::move(mayRe
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { fire(); });
 }
 
-TickSchedule::Id HoverClock::add(std::function<void()> onTick, std::function<bool()> soon) {
+TickSchedule::Id HoverClock::add(std::function<void()> onTick, std::function<Haste()> haste) {
   const TickSchedule::Id id = nextId_++;
-  timers_[id] = Timer{std::move(onTick), std::move(soon)};
+  timers_[id] = Timer{std::move(onTick), std::move(haste)};
   return id;
 }
 
@@ -58,7 +58,7 @@ void HoverClock::pointerMoved() {
   const TickSchedule::Nanoseconds now = Now();
   schedule_.wake(now);
   for (const auto& [id, timer] : timers_) {
-    if (schedule_.running(id) && timer.soon && timer.soon()) schedule_.hasten(id, now, kSoonGap);
+    if (hasteOf(id) != Haste::kGrid) schedule_.hasten(id, now, kSoonGap);
   }
   arm();
 }
@@ -81,7 +81,7 @@ void HoverClock::fire() {
 
 void HoverClock::arm() {
   if (firing_) return;  // armed once the wake's ticks are over
-  updateSoonWanted();
+  updateEveryMoveWanted();
   const std::optional<TickSchedule::Nanoseconds> next = schedule_.nextWake();
   if (!next) {
     timer_.stop();
@@ -93,17 +93,25 @@ void HoverClock::arm() {
   timer_.start(milliseconds);
 }
 
-void HoverClock::updateSoonWanted() {
+HoverClock::Haste HoverClock::hasteOf(TickSchedule::Id id) const {
+  const auto timer = timers_.find(id);
+  if (timer == timers_.end() || !timer->second.haste || !schedule_.running(id)) {
+    return Haste::kGrid;
+  }
+  return timer->second.haste();
+}
+
+void HoverClock::updateEveryMoveWanted() {
   bool wanted = false;
   for (const auto& [id, timer] : timers_) {
-    if (schedule_.running(id) && timer.soon && timer.soon()) {
+    if (hasteOf(id) == Haste::kEveryMove) {
       wanted = true;
       break;
     }
   }
-  if (wanted == soonWanted_) return;
-  soonWanted_ = wanted;
-  if (onSoonChanged) onSoonChanged(wanted);
+  if (wanted == everyMoveWanted_) return;
+  everyMoveWanted_ = wanted;
+  if (onEveryMoveWantedChanged) onEveryMoveWantedChanged(wanted);
 }
 
 }  // namespace somorea::platform::qt

@@ -1,7 +1,8 @@
 // The clock of the frames' hover timers on the real desktop: one precise wake-up for every timer
 // due at a grid point, and none at all while the ticks could change nothing (see
 // tick_schedule.h). What the ticks read is the pointer, the frames' geometry and visibility and
-// the screen: whatever changes one of them calls wake().
+// the screen: whatever changes one of them calls wake(), and a move of the pointer calls
+// pointerMoved(), which also brings the tick of a timer that wants it soon forward to at once.
 #pragma once
 
 #include <QObject>
@@ -18,10 +19,15 @@ class HoverClock : public QObject {
   // mayRest: whether every change of the pointer is heard of now (the ticks may rest).
   explicit HoverClock(std::function<bool()> mayRest);
 
-  // A timer's ticks call onTick; an id stays the timer's until it is destroyed. While soon
-  // holds, a move of the pointer calls for the timer's tick at once rather than at its grid
-  // point (a vanished frame shows again as the pointer leaves it).
-  TickSchedule::Id add(std::function<void()> onTick, std::function<bool()> soon = {});
+  // How soon after a move of the pointer a timer wants its tick.
+  enum class Haste {
+    kGrid,       // at its grid point
+    kFirstMove,  // at once when a move is heard of (the tracker hears the first after a rest)
+    kEveryMove,  // at once after every move, also while the pointer goes on moving
+  };
+  // A timer's ticks call onTick; an id stays the timer's until it is destroyed. haste says, when
+  // asked, how soon the timer wants its tick now.
+  TickSchedule::Id add(std::function<void()> onTick, std::function<Haste()> haste = {});
   void remove(TickSchedule::Id id);
   void start(TickSchedule::Id id, int intervalMilliseconds);
   void stop(TickSchedule::Id id);
@@ -29,31 +35,32 @@ class HoverClock : public QObject {
 
   // Something a tick reads may have changed.
   void wake();
-  // The pointer may have moved: as wake(), and the timers whose tick is wanted soon tick at once,
-  // at most one tick of each per gap.
+  // The pointer may have moved: as wake(), and the timers that want a tick at once after a move
+  // tick at once, at most one tick of each per gap.
   void pointerMoved();
 
-  // Whether some running timer wants its tick soon after a move, so that every move must be
-  // heard of; onSoonChanged runs whenever that changes.
-  bool soonWanted() const { return soonWanted_; }
-  std::function<void(bool)> onSoonChanged;
+  // Whether some running timer wants its tick after every move, so that every move must be
+  // heard of; onEveryMoveWantedChanged runs whenever that changes.
+  bool everyMoveWanted() const { return everyMoveWanted_; }
+  std::function<void(bool)> onEveryMoveWantedChanged;
 
  private:
   void fire();
   void arm();
-  void updateSoonWanted();
+  Haste hasteOf(TickSchedule::Id id) const;
+  void updateEveryMoveWanted();
 
   std::function<bool()> mayRest_;
   TickSchedule schedule_;
   struct Timer {
     std::function<void()> onTick;
-    std::function<bool()> soon;
+    std::function<Haste()> haste;
   };
   std::map<TickSchedule::Id, Timer> timers_;
   TickSchedule::Id nextId_ = 1;
   QTimer timer_;
   bool firing_ = false;
-  bool soonWanted_ = false;
+  bool everyMoveWanted_ = false;
 };
 
 }  // namespace somorea::platform::qt

@@ -73,7 +73,8 @@ class PointerTracker {
   bool askedThisWake_ = false;
   // The pointer was seen moving: while it goes on moving, every call asks the server, with raw
   // motion not selected, instead of hearing of each move and asking after it (one wake-up less
-  // for every answer). Not heard of then: the caller polls until the pointer stops.
+  // for every answer). Not heard of then, unless every move is heeded: the caller polls until
+  // the pointer stops.
   bool following_ = false;
   bool heedEveryMove_ = false;
   bool answered_ = false;

@@ -50,8 +50,8 @@ Point QtDesktop::cursorPosition() {
   if (!pointer_) {
     pointer_ = std::make_unique<PointerTracker>();
     pointer_->onMayHaveMoved = [this] { hoverClock_->pointerMoved(); };
-    pointer_->heedEveryMove(hoverClock_->soonWanted());
-    hoverClock_->onSoonChanged = [this](bool on) {
+    pointer_->heedEveryMove(hoverClock_->everyMoveWanted());
+    hoverClock_->onEveryMoveWantedChanged = [this](bool on) {
       if (pointer_) pointer_->heedEveryMove(on);
     };
   }

@@ -15,13 +15,13 @@
 
 namespace somorea::platform::qt {
 
-QtTimer::QtTimer(HoverClock& clock, std::function<bool()> soon)
+QtTimer::QtTimer(HoverClock& clock, std::function<HoverClock::Haste()> haste)
     : clock_(clock),
       id_(clock.add(
           [this] {
             if (onTimer) onTimer();
           },
-          std::move(soon))) {}
+          std::move(haste))) {}
 
 QtTimer::~QtTimer() { clock_.remove(id_); }
 
@@ -128,8 +128,14 @@ QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
     : desktop_(desktop),
       widget_(*this),
       timer_(desktop.hoverClock(),
-             // Hidden by its hover tick: the pointer leaving it wants the frame back at once.
-             [this] { return !widget_.isVisible(); }),
+             // The timer runs while the frame is pinned. Hidden by its hover tick, the frame is
+             // back as soon as the pointer leaves it. Shown, it ticks at once when the pointer
+             // starts moving, as it may be entering the frame; while the pointer goes on moving
+             // elsewhere, the grid's ticks follow it, a tick after every move would cost more.
+             [this] {
+               return widget_.isVisible() ? HoverClock::Haste::kFirstMove
+                                          : HoverClock::Haste::kEveryMove;
+             }),
       painted_(!x11::Available()) {
   widget_.setWindowTitle(QString::fromStdString(design.caption));
   widget_.resize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));

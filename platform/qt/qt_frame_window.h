@@ -3,20 +3,20 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/qt/hover_clock.h"
 #include "platform/qt/tick_schedule.h"
 #include "platform/windows.h"
 
 namespace somorea::platform::qt {
 
 class QtDesktop;
-class HoverClock;
 
 // The frame's hover timer, on the desktop's hover clock: it is enabled from start to stop as any
 // timer, but while its ticks could change nothing it does not wake the program.
 class QtTimer : public Timer {
  public:
-  // soon: whether a move of the pointer calls for a tick at once.
-  QtTimer(HoverClock& clock, std::function<bool()> soon);
+  // haste: how soon after a move of the pointer a tick is wanted (see HoverClock).
+  QtTimer(HoverClock& clock, std::function<HoverClock::Haste()> haste);
   ~QtTimer() override;
   QtTimer(const QtTimer&) = delete;
   QtTimer& operator=(const QtTimer&) = delete;
