@@ -158,10 +158,10 @@ TEST(PhotoIni, ADamagedRecordNeverSpillsIntoTheNext) {
     ASSERT_EQ(records[0].record.has_value(), c.path.has_value()) << c.why;
     if (c.path) {
       EXPECT_EQ(records[0].record->photoPath, *c.path) << c.why;
-      EXPECT_EQ(records[0].text +
-                    (c.first.back() == '\n' && c.first[c.first.size() - 2] == '\r' ? "\r\n" : "\n"),
-                c.first)
-          << c.why;
+      std::string text = c.first;  // the record as it stood, without its own line end
+      text.pop_back();
+      if (text.back() == '\r') text.pop_back();
+      EXPECT_EQ(records[0].text, text) << c.why;
     }
     // A cut-off record with an unquoted record after it leaves that one in the next slot.
     const bool shifted = std::string(c.why) == "an unquoted line after an open quote";
