@@ -30,6 +30,7 @@ PhotoFrame::PhotoFrame(App& app, int slot) : app_(app), slot_(slot) {
     Form_MouseMove(b, s, x, y);
   };
   window_->timer().onTimer = [this] { Timer1_Timer(); };
+  window_->onDragEnd = [this] { app_.LayoutChanged(); };
 }
 
 PhotoFrame::~PhotoFrame() = default;

@@ -49,9 +49,13 @@ class FrameWindow : public Window {
   virtual void setTopmost(bool topmost) = 0;
   // The window follows the pointer, as when dragged by its caption, until the left button is up.
   virtual void beginCaptionDrag() = 0;
+  // Whether such a move is under way now.
+  virtual bool dragging() const = 0;
   virtual Timer& timer() = 0;
   MouseHandler onMouseDown;
   MouseHandler onMouseMove;
+  // A move begun by beginCaptionDrag has ended (the left button is up).
+  std::function<void()> onDragEnd;
 };
 
 // A form with a fixed single border, a close box and no maximise or minimise buttons, centred on

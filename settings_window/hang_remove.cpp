@@ -15,12 +15,14 @@ void Form1::Command2_Click() {
   // Sized from the picture it is given, so picture and size always belong together.
   frame.SizeToPicture();
   frame.window().show();
+  app_.FrameHung(n);
 }
 
 void Form1::Command3_Click() {
   ApplyEnabledStates(EnabledEvent::kRemove);
   window_->hide();
   app_.UnloadFrames();
+  app_.LayoutChanged();
 }
 
 }  // namespace somorea

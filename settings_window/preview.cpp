@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/numbers.h"
+#include "app/photo_ini.h"
 #include "settings_window/form1.h"
 
 namespace somorea {
@@ -39,7 +40,7 @@ void Form1::Command1_Click() {
 
   // The file is checked before anything is stored, so that a bad choice leaves the slot, the
   // preview, the label and the hang button exactly as they were.
-  if (!app_.desktop.fitsSettingsFile(*file)) {
+  if (!photo_ini::PathFits(*file) || !app_.desktop.fitsSettingsFile(*file)) {
     app_.desktop.messageBox(
         "このファイルの名前には、設定ファイルに保存できない文字が含まれています。\n" + *file +
             "\n\n別の名前のファイルを選んでください。",
@@ -68,6 +69,7 @@ void Form1::Command1_Click() {
   }
   app_.Slots.PhotoPath(app_.CurrentSlot) = *file;
   ShowPicture(picture);  // the picture just decoded: no second load
+  app_.LayoutChanged();
 }
 
 void Form1::RefreshPreview() {

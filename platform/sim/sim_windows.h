@@ -77,6 +77,7 @@ class SimFrameWindow : public SimWindow<FrameWindow> {
   Picture picture() const override { return picture_; }
   void setTopmost(bool topmost) override;
   void beginCaptionDrag() override;
+  bool dragging() const override;
   Timer& timer() override { return timer_; }
   SimTimer& simTimer() { return timer_; }
 
