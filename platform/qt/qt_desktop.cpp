@@ -49,7 +49,24 @@ std::unique_ptr<FormWindow> QtDesktop::createForm(const FormDesign& design) {
   return std::make_unique<QtFormWindow>(*this, design);
 }
 
+std::unique_ptr<Timer> QtDesktop::createTimer() { return std::make_unique<QtTimer>(); }
+
 void QtDesktop::endProcess() { QCoreApplication::exit(0); }
+
+void QtDesktop::fail(const std::string& what) {
+  if (failed_) return;
+  failed_ = true;
+  ending_ = true;  // no orderly end after this: the program's state is not to be trusted
+  try {
+    if (onFault) onFault();
+  } catch (...) {
+    logError("配置を保存できませんでした");
+  }
+  logError(what);
+  messageBox("予期しないエラーが起きたため、終了します。\n\n" + what, kMessageBoxCritical,
+             "ソモレア");
+  QCoreApplication::exit(3);
+}
 
 void QtDesktop::requestEnd() {
   if (ending_) return;

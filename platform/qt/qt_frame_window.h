@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/qt/drag_watch.h"
 #include "platform/windows.h"
 
 namespace somorea::platform::qt {
@@ -63,6 +64,7 @@ class QtFrameWindow : public FrameWindow {
   Picture picture() const override { return picture_; }
   void setTopmost(bool topmost) override;
   void beginCaptionDrag() override;
+  bool dragging() const override { return drag_.active(); }
   Timer& timer() override { return timer_; }
 
  private:
@@ -90,6 +92,9 @@ class QtFrameWindow : public FrameWindow {
   QPoint pointerOffset_;
   // Where the left button last went down, screen pixels.
   QPoint pressPosition_;
+  DragWatch drag_{[this] {
+    if (onDragEnd) onDragEnd();
+  }};
 };
 
 }  // namespace somorea::platform::qt
