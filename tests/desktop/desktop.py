@@ -59,9 +59,9 @@ class Desktop:
         wait_for(lambda: self.search_name("^SystemTray$"), 15, what="the tray")
 
     # --- processes ---
-    def spawn(self, argv, cwd=None, env=None, **kw):
+    def spawn(self, argv, cwd=None, env=None, stderr=subprocess.DEVNULL, **kw):
         p = subprocess.Popen(argv, cwd=cwd, env=env or self.env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, start_new_session=True, **kw)
+                             stderr=stderr, start_new_session=True, **kw)
         self.procs.append(p)
         return p
 
@@ -333,8 +333,11 @@ class Program:
         if photo_ini is not None:
             with open(self.ini_path, "wb") as f:
                 f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode())
-        self.proc = desktop.spawn([os.path.abspath(BIN)], cwd=self.dir,
-                                  env=dict(desktop.env, **env) if env else None)
+        # What the program says on standard error, kept for the test to read.
+        self.stderr_path = tempfile.mktemp(prefix="stderr-", dir=desktop.home)
+        with open(self.stderr_path, "wb") as err:
+            self.proc = desktop.spawn([os.path.abspath(BIN)], cwd=self.dir,
+                                      env=dict(desktop.env, **env) if env else None, stderr=err)
         self.pid = self.proc.pid
         # Ready once the settings window exists: Main is through.
         wait_for(lambda: self.windows(TITLE), 20, what="the settings window")
@@ -366,6 +369,10 @@ class Program:
 
     def running(self):
         return self.proc.poll() is None
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
 
 
 class Shot:
