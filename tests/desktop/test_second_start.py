@@ -3,10 +3,12 @@ a desktop without a tray."""
 
 import hashlib
 import os
+import signal
 import socket
 import stat
 import subprocess
 import tempfile
+import time
 import unittest
 
 from desktop import BIN, DesktopTest, wait_for
@@ -116,7 +118,7 @@ class SecondStartSocket(DesktopTest):
                 os.setuid(65534)  # the listener's user is the one that listens
                 s.listen(4)
                 os.write(write_end, b"!")
-                os.pause()
+                signal.pause()
             finally:
                 os._exit(0)
         self.addCleanup(lambda: (os.kill(squatter, 9), os.waitpid(squatter, 0)))
@@ -139,13 +141,20 @@ class SecondStartSocket(DesktopTest):
     def test_callers_that_say_nothing_never_freeze_the_running_copy(self):
         first = self.start_hidden()
         path = os.path.join(self.desk.home, socket_name(first.dir))
+        # A hundred callers that connect and never speak, each let in as soon as the copy
+        # takes it: a copy that waited on each would be frozen for many seconds.
         silent = []
-        for _ in range(100):
+        self.addCleanup(lambda: [s.close() for s in silent])
+        deadline = time.monotonic() + 5
+        while len(silent) < 100 and time.monotonic() < deadline:
             s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
             s.setblocking(False)
-            s.connect_ex(path)
-            silent.append(s)
-        self.addCleanup(lambda: [s.close() for s in silent])
+            if s.connect_ex(path) == 0:
+                silent.append(s)
+            else:
+                s.close()
+                time.sleep(0.005)
+        self.assertEqual(len(silent), 100)
         self.assertHandsOver(first)
 
 
