@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/win32/native_window.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_form_window.h"
 #include "platform/win32/win32_frame_window.h"
+#include "platform/win32/win32_timer.h"
 
 namespace somorea::platform::win32 {
 
@@ -121,6 +123,15 @@ std::unique_ptr<FormWindow> Win32Desktop::createForm(const FormDesign& design) {
   return std::make_unique<Win32FormWindow>(*this, design);
 }
 
+std::unique_ptr<Timer> Win32Desktop::createTimer() {
+  return std::make_unique<Win32ThreadTimer>(*this);
+}
+
+void Win32Desktop::logError(const std::string& text) {
+  OutputDebugStringW(Wide("somorea: " + text + "\n").c_str());
+  std::fputs(("somorea: " + text + "\n").c_str(), stderr);
+}
+
 void Win32Desktop::unregisterForm(Win32FormWindow* form) {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
 }
@@ -135,7 +146,13 @@ HWND Win32Desktop::dialogOwner() const {
 void Win32Desktop::endProcess() { PostQuitMessage(0); }
 
 void Win32Desktop::fail(std::exception_ptr error) {
-  if (!failure_) failure_ = error;
+  if (failure_) return;
+  failure_ = error;
+  ending_ = true;  // no orderly end after this: the program's state is not to be trusted
+  try {
+    if (onFault) onFault();
+  } catch (...) {
+  }
   PostQuitMessage(3);
 }
 

@@ -50,6 +50,7 @@ class Win32FrameWindow : public FrameWindow, public NativeWindow {
   Picture picture() const override { return picture_; }
   void setTopmost(bool topmost) override;
   void beginCaptionDrag() override;
+  bool dragging() const override { return inCaptionDrag_; }
   Timer& timer() override { return *timer_; }
 
  protected:
