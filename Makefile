@@ -8,7 +8,8 @@ run: deps build
 	./$(BUILD)/somorea
 
 # Every layer through CTest: unit, behaviour, the real-desktop tests (also of the Windows program
-# under Wine), the packaging and the fuzzer; first the unit and behaviour tests under
+# under Wine), the packaging and the fuzzer; first the unit, behaviour and Qt tests and the
+# program's desktop tests of start-up, hanging, dragging and the end, built with
 # AddressSanitizer and UBSan.
 test: test-deps build sanitize-build windows
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
@@ -25,7 +26,7 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 sanitize-build:
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSOMOREA_WITH_QT=OFF -DSOMOREA_SANITIZE=ON
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSOMOREA_SANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
 
 clean:

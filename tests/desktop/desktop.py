@@ -16,6 +16,20 @@ BIN = os.environ.get("SOMOREA_BIN") or os.path.join(
     os.path.dirname(__file__), "..", "..", "build", "somorea")
 OUT = os.path.join(os.path.dirname(__file__), "out")
 TITLE = "ソモレア"
+# Where a program built with the sanitizers writes its reports, one file per process.
+SANITIZER_LOGS = os.environ.get("SOMOREA_SANITIZER_LOGS")
+
+
+def sanitizer_reports(pid):
+    """What AddressSanitizer, LeakSanitizer and UBSan reported about one process, if anything."""
+    if not SANITIZER_LOGS:
+        return ""
+    text = ""
+    for name in sorted(os.listdir(SANITIZER_LOGS)):
+        if name.endswith(f".{pid}"):
+            with open(os.path.join(SANITIZER_LOGS, name), errors="replace") as f:
+                text += f.read()
+    return text
 
 
 def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
@@ -566,6 +580,9 @@ class DesktopTest(unittest.TestCase):
 
     def start(self, photo_ini=None, start_dir=None, env=None):
         program = Program(self.desk, photo_ini, start_dir, env)
+        # Cleanups run last first: the program is ended, then its reports are read.
+        self.addCleanup(lambda: self.assertEqual(sanitizer_reports(program.pid), "",
+                                                 "the sanitizers' report"))
         self.addCleanup(lambda: program.proc.poll() is None and (program.proc.kill(), program.proc.wait()))
         return program
 
