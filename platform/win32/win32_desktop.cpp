@@ -58,8 +58,48 @@ std::string Win32Desktop::currentDirectory() const {
   return Utf8(path);
 }
 
+namespace {
+
+// Whether an open handle is a file on a disk: not a console, a pipe or another device, which a
+// read could wait on for ever.
+bool OnDisk(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
+
+// Where a replacement of path goes: path, or the file a link at path names. Empty, with the
+// reason, when path names a folder or a device, which is never replaced.
+std::wstring ReplacementTarget(const std::wstring& path, std::string& error) {
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return path;  // a new file
+    error = ErrorText(code);
+    return {};
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool regular = OnDisk(file) && GetFileInformationByHandle(file, &info) &&
+                       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  wchar_t resolved[MAX_PATH * 2];
+  const DWORD length =
+      regular ? GetFinalPathNameByHandleW(file, resolved, MAX_PATH * 2, FILE_NAME_NORMALIZED) : 0;
+  CloseHandle(file);
+  if (!regular) {
+    error = "通常のファイルではありません。置き換えません";
+    return {};
+  }
+  return length > 0 && length < MAX_PATH * 2 ? std::wstring(resolved, length) : path;
+}
+
+}  // namespace
+
 Picture Win32Desktop::loadPicture(const std::string& path) {
   if (path.empty()) return nullptr;
+  // Only a file on a disk is handed to the decoder.
+  HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw PictureError(ErrorText(GetLastError()));
+  const bool onDisk = OnDisk(file);
+  CloseHandle(file);
+  if (!onDisk) throw PictureError("通常のファイルではありません");
   return decoder_.load(Wide(path), GetSysColor(COLOR_WINDOW));
 }
 
@@ -69,6 +109,10 @@ std::optional<std::string> Win32Desktop::readFile(const std::string& path, std::
   HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (!OnDisk(file)) {
+    CloseHandle(file);
+    return std::nullopt;
+  }
   std::string bytes;
   char buffer[4096];
   bool ok = true;
@@ -90,7 +134,9 @@ std::optional<std::string> Win32Desktop::readFile(const std::string& path, std::
 
 std::string Win32Desktop::replaceFile(const std::string& path, const std::string& bytes) {
   const std::string ansi = AnsiFromUtf8(bytes);
-  const std::wstring target = Wide(path);
+  std::string error;
+  const std::wstring target = ReplacementTarget(Wide(path), error);
+  if (target.empty()) return error;
   // Beside the old file, so that the move is a rename on the same volume.
   const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
