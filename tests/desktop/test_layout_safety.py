@@ -7,6 +7,7 @@ import os
 import stat
 import subprocess
 import tempfile
+import time
 import unittest
 
 from desktop import DesktopTest, SettingsWindow, TITLE, make_picture, wait_for
@@ -149,6 +150,31 @@ class OddNames(DesktopTest):
             self.desk.click(*where)
             wait_for(lambda: not self.desk.popups(p.pid), what="the completion closed")
         self.desk.click(*where)
+
+
+class EarlySave(DesktopTest):
+    def test_nothing_is_written_while_a_frame_is_held_in_a_drag(self):
+        photo = self.picture("photo.jpg", 300, 200)
+        p = self.start(f'1,"{photo}",3000,1500,4530,3030\r\n')
+        frame = p.window("Form2")
+        wait_for(lambda: self.desk.mapped(frame), what="Form2 mapped")
+        saved = p.ini()
+        # A drag, and at once a second one held still for longer than the wait before a save:
+        # the first one's save waits for the second drop.
+        self.desk.drag(250, 300, 270, 310)
+        time.sleep(0.3)  # the first drop seen, its save not yet due
+        self.desk.move(270, 310)
+        self.desk.xdotool("mousedown", 1)
+        time.sleep(0.05)
+        for i in range(1, 6):
+            self.desk.move(270 + 10 * i, 310 + 8 * i)
+            time.sleep(0.05)
+        time.sleep(2.5)
+        self.assertEqual(p.ini(), saved, "written while the frame was held")
+        self.desk.xdotool("mouseup", 1)
+        wait_for(lambda: p.ini() != saved, 5, what="the second drag saved once dropped")
+        x, y = self.desk.geometry(frame)[:2]
+        self.assertTrue(p.ini().startswith(f'1,"{photo}",{y * TWIPS},{x * TWIPS},'.encode()))
 
 
 class DeadDisplay(DesktopTest):
