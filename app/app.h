@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "app/loadable.h"
 #include "app/slot_table.h"
 #include "platform/desktop.h"
-#include "platform/loadable.h"
 
 namespace somorea {
 
@@ -62,8 +62,8 @@ class App {
   void UnloadFrames();
 
   // Slot n's frame: Form2 for slot 1 up to Form6 for slot 5. Using it loads it.
-  platform::Loadable<PhotoFrame>& frame(int slot);
-  platform::Loadable<Form1>& form1() { return *form1_; }
+  Loadable<PhotoFrame>& frame(int slot);
+  Loadable<Form1>& form1() { return *form1_; }
 
   std::string photoIniPath() const;
 
@@ -86,8 +86,8 @@ class App {
   std::string LayoutBytes();
   void SaveTimer_Timer();
 
-  std::unique_ptr<platform::Loadable<Form1>> form1_;
-  std::array<std::unique_ptr<platform::Loadable<PhotoFrame>>, kSlotCount> frames_;
+  std::unique_ptr<Loadable<Form1>> form1_;
+  std::array<std::unique_ptr<Loadable<PhotoFrame>>, kSlotCount> frames_;
   std::array<std::optional<KeptRecord>, kSlotCount> kept_;
   std::unique_ptr<platform::Timer> saveTimer_;
   std::optional<std::string> saved_;  // what photo.ini holds, as far as this run knows

@@ -22,7 +22,7 @@ std::string App::LayoutBytes() {
     }
     // Reading the position of a frame that is not loaded loads it, hidden, at the window
     // system's default place; nothing shows on the screen.
-    platform::FrameWindow& w = frame(n)->window();
+    platform::FrameWindow& w = frame(n).get().window();
     photo_ini::RecordOut r;
     r.top = w.top();
     r.left = w.left();
@@ -61,7 +61,8 @@ void App::SaveTimer_Timer() {
   if (ended_) return;
   for (auto& f : frames_) {
     // A frame on the move: its place is known once it is put down.
-    if (f->loaded() && f->get().window().dragging()) {
+    PhotoFrame* loaded = f->ifLoaded();
+    if (loaded && loaded->window().dragging()) {
       saveTimer_->setEnabled(true);
       return;
     }
