@@ -121,12 +121,8 @@ bool RequestMove(std::uintptr_t window, int x, int y) {
 bool LeftButtonDown() {
   xcb_connection_t* c = Connection();
   if (!c) return QGuiApplication::mouseButtons() & Qt::LeftButton;
-  const auto cookie = xcb_query_pointer(c, Root(c));
-  xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, cookie, nullptr);
-  if (!reply) return false;
-  const bool down = reply->mask & XCB_BUTTON_MASK_1;
-  std::free(reply);
-  return down;
+  const auto reply = Owned(xcb_query_pointer_reply(c, xcb_query_pointer(c, Root(c)), nullptr));
+  return reply && (reply->mask & XCB_BUTTON_MASK_1);
 }
 
 }  // namespace somorea::platform::qt::x11
