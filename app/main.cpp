@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   // A copy already runs on this start directory's photo.ini: it shows its settings window.
   if (instance.handOver()) return 0;
   somorea::App app(application.desktop());
-  app.Main();
+  if (!application.guard([&app] { app.Main(); })) return 3;
   instance.listen([&app] {
     if (!app.ended()) somorea::tray::m1_Click(app);
   });

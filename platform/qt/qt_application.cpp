@@ -75,4 +75,16 @@ Desktop& QtApplication::desktop() { return *impl_->desktop; }
 
 int QtApplication::exec() { return QApplication::exec(); }
 
+bool QtApplication::guard(const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& error) {
+    impl_->desktop->fail(error.what());
+  } catch (...) {
+    impl_->desktop->fail("不明なエラー");
+  }
+  return false;
+}
+
 }  // namespace somorea::platform::qt

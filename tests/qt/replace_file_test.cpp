@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/qt/qt_application.h"
@@ -28,6 +29,7 @@ std::string Slurp(const std::filesystem::path& p) {
 }
 
 somorea::platform::Desktop* g_desktop = nullptr;
+somorea::platform::qt::QtApplication* g_application = nullptr;
 
 class ReplaceFile : public ::testing::Test {
  protected:
@@ -157,31 +159,49 @@ TEST_F(ReplaceFile, OnlyRegularFilesAreReadAndNothingBlocks) {
   EXPECT_EQ(g_desktop->readFile(link.string(), 1 << 20), "1,\"\",0,0,0,0\r\n");
 }
 
-// An error that leaves a handler: the program's layout is saved first, the error is shown, and
-// the program ends with exit code 3.
-TEST(HandlerFault, IsCaughtSavedFirstShownAndEndsWithCodeThree) {
+// Presses OK on the program's message box once it is open: the box waits in a loop of its own.
+void PressOkSoon(std::vector<std::string>& order) {
+  QTimer::singleShot(300, [&order] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && w->inherits("QMessageBox")) {
+        order.push_back("box");
+        w->close();
+      }
+    }
+  });
+}
+
+// Run in a child process, which ends with 0 when all went as it should.
+void InChild(const std::function<bool()> check) {
   const pid_t child = fork();
   if (child == 0) {
     alarm(20);
-    std::vector<std::string> order;
-    g_desktop->onFault = [&] { order.push_back("saved"); };
-    QTimer::singleShot(0, [] { throw std::out_of_range("slot number outside 1 to 5"); });
-    // The box waits for OK: press it.
-    QTimer::singleShot(300, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->inherits("QMessageBox")) {
-          order.push_back("box");
-          w->close();
-        }
-      }
-    });
-    const int code = QApplication::exec();
-    _exit(code == 3 && order == std::vector<std::string>{"saved", "box"} ? 0 : 1);
+    _exit(check() ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// An error that leaves a handler, or the start before the message loop: the program's layout
+// is saved first, the error is shown, and the program ends with exit code 3.
+TEST(HandlerFault, IsCaughtSavedFirstShownAndEndsWithCodeThree) {
+  InChild([] {
+    std::vector<std::string> order;
+    g_desktop->onFault = [&] { order.push_back("saved"); };
+    QTimer::singleShot(0, [] { throw std::out_of_range("slot number outside 1 to 5"); });
+    PressOkSoon(order);
+    const int code = QApplication::exec();
+    return code == 3 && order == std::vector<std::string>{"saved", "box"};
+  });
+  InChild([] {
+    std::vector<std::string> order;
+    g_desktop->onFault = [&] { order.push_back("saved"); };
+    PressOkSoon(order);
+    const bool went = g_application->guard([] { throw std::runtime_error("at the start"); });
+    return !went && order == std::vector<std::string>{"saved", "box"};
+  });
 }
 
 }  // namespace
@@ -192,5 +212,6 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   somorea::platform::qt::QtApplication application(argc, argv);
   g_desktop = &application.desktop();
+  g_application = &application;
   return RUN_ALL_TESTS();
 }
