@@ -82,8 +82,9 @@ class App {
     std::string photoPath;
   };
   void KeepRecord(int slot, const std::string& text);
-  // The bytes the end would write now.
+  // The bytes the end would write now, and writing them.
   std::string LayoutBytes();
+  std::string WriteLayout(const std::string& bytes);
   void SaveTimer_Timer();
 
   std::unique_ptr<Loadable<Form1>> form1_;

@@ -35,8 +35,9 @@ std::string App::LayoutBytes() {
   return bytes;
 }
 
-std::string App::SaveLayout() {
-  const std::string bytes = LayoutBytes();
+std::string App::SaveLayout() { return WriteLayout(LayoutBytes()); }
+
+std::string App::WriteLayout(const std::string& bytes) {
   // Written beside the old file and put in its place in one step: a failure leaves the old
   // layout whole.
   const std::string error = desktop.replaceFile(photoIniPath(), bytes);
@@ -67,8 +68,9 @@ void App::SaveTimer_Timer() {
       return;
     }
   }
-  if (saved_ && LayoutBytes() == *saved_) return;
-  const std::string error = SaveLayout();
+  const std::string bytes = LayoutBytes();
+  if (saved_ && bytes == *saved_) return;
+  const std::string error = WriteLayout(bytes);
   if (!error.empty()) {
     desktop.logError("配置を保存できませんでした: " + photoIniPath() + ": " + error);
   }
