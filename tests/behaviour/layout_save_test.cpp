@@ -96,6 +96,11 @@ TEST_F(LayoutSave, EachChangeIsWrittenOnceAboutASecondLaterAsTheEndWouldWriteIt)
          s.button(s.form1().Command3).click();
        }},
       {"the remove command", [](Session& s) { s.trayPress(513, "写真を外す"); }},
+      {"three notches of the wheel",
+       [](Session& s) {
+         s.desktop.movePointer(150, 100);
+         for (int notch = 0; notch < 3; ++notch) s.desktop.turnWheel(-120);
+       }},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);

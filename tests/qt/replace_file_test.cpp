@@ -142,7 +142,7 @@ TEST_F(ReplaceFile, OnlyRegularFilesAreReadAndNothingBlocks) {
         !g_desktop->readFile(fifo.string(), 1 << 20) && !g_desktop->readFile("/dev/zero", 1 << 20);
     bool pictureRefused = false;
     try {
-      g_desktop->loadPicture(fifo.string());
+      g_desktop->loadPicture(fifo.string(), {});
     } catch (const somorea::platform::PictureError&) {
       pictureRefused = true;
     }
@@ -210,8 +210,15 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // No desktop needed: files only.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // What the tests remember (the file dialog's folder) stays out of the user's configuration.
+  const auto config =
+      std::filesystem::temp_directory_path() / ("somorea-qt-config-" + std::to_string(getpid()));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
   somorea::platform::qt::QtApplication application(argc, argv);
   g_desktop = &application.desktop();
   g_application = &application;
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  std::error_code ignored;
+  std::filesystem::remove_all(config, ignored);
+  return failed;
 }
