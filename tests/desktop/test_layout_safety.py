@@ -152,12 +152,18 @@ class OddNames(DesktopTest):
         self.desk.click(*where)
 
 
+def start_with_frame(test):
+    """The program with slot 1's 300 x 200 photo restored at (100, 200) pixels."""
+    photo = test.picture("photo.jpg", 300, 200)
+    p = test.start(f'1,"{photo}",3000,1500,4530,3030\r\n')
+    frame = p.window("Form2")
+    wait_for(lambda: test.desk.mapped(frame), what="Form2 mapped")
+    return photo, p, frame
+
+
 class EarlySave(DesktopTest):
     def test_nothing_is_written_while_a_frame_is_held_in_a_drag(self):
-        photo = self.picture("photo.jpg", 300, 200)
-        p = self.start(f'1,"{photo}",3000,1500,4530,3030\r\n')
-        frame = p.window("Form2")
-        wait_for(lambda: self.desk.mapped(frame), what="Form2 mapped")
+        photo, p, frame = start_with_frame(self)
         saved = p.ini()
         # A drag, and at once a second one held still for longer than the wait before a save:
         # the first one's save waits for the second drop.
@@ -179,10 +185,7 @@ class EarlySave(DesktopTest):
 
 class DeadDisplay(DesktopTest):
     def test_a_drag_is_saved_shortly_after_and_survives_the_x_server_dying(self):
-        photo = self.picture("photo.jpg", 300, 200)
-        p = self.start(f'1,"{photo}",3000,1500,4530,3030\r\n')
-        frame = p.window("Form2")
-        wait_for(lambda: self.desk.mapped(frame), what="Form2 mapped")
+        photo, p, frame = start_with_frame(self)
         before = p.ini()
         self.desk.drag(250, 300, 330, 350)
         wait_for(lambda: self.desk.geometry(frame)[:2] == (180, 250), what="the frame moved")
