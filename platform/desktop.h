@@ -81,8 +81,12 @@ class Desktop {
   // A fault that no window can show any more (the program is ending on the desktop's request):
   // on standard error, or where the system keeps such messages.
   virtual void logError(const std::string& text) = 0;
-  // Opens a document with the desktop's program for it.
-  virtual void openDocument(const std::string& path) = 0;
+  // Opens a document with the desktop's program for it; false when no program took it.
+  virtual bool openDocument(const std::string& path) = 0;
+  // The installed program's own copy of one of its data files (help.txt), when there is one.
+  virtual std::optional<std::string> installedFile(const std::string& name) const = 0;
+  // A text in a small read-only window of its own, in a font that has Japanese.
+  virtual void showText(const std::string& title, const std::string& text) = 0;
 
   // No window of the program is left: the process ends once the running handler returns.
   virtual void endProcess() = 0;

@@ -20,7 +20,8 @@ namespace somorea::platform::qt {
 
 namespace {
 
-constexpr char kShowRequest[] = "show\n";
+// A request is one short line; anything longer is not one.
+constexpr std::size_t kRequestMax = 64;
 // A later start writes its line at once; one that does not is dropped after this long.
 constexpr int kRequestWait = 2000;  // ms
 // At most this many starts are heard at a time: a new one takes the place of the oldest.
@@ -96,7 +97,7 @@ struct SingleInstance::Impl {
   QSocketNotifier* notifier = nullptr;
   std::map<int, Pending> pending;
   unsigned long long arrivals = 0;
-  std::function<void()> onShowRequest;
+  std::function<void(const std::string&)> onRequestLine;
 
   void accept();
   void read(int client);
@@ -124,7 +125,7 @@ SingleInstance::~SingleInstance() {
   if (impl_->folder >= 0) ::close(impl_->folder);
 }
 
-bool SingleInstance::handOver() {
+bool SingleInstance::handOver(const std::string& request) {
   sockaddr_un address;
   if (impl_->folder < 0 || !Address(impl_->folder, impl_->name, address)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -136,12 +137,12 @@ bool SingleInstance::handOver() {
   const bool asked =
       ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
       PeerUser(fd) == ::getuid() &&
-      ::write(fd, kShowRequest, sizeof kShowRequest - 1) == sizeof kShowRequest - 1;
+      ::write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size());
   ::close(fd);
   return asked;
 }
 
-void SingleInstance::listen(std::function<void()> onShowRequest) {
+void SingleInstance::listen(std::function<void(const std::string&)> onRequestLine) {
   sockaddr_un address;
   if (impl_->folder < 0 || !Address(impl_->folder, impl_->name, address)) return;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -157,7 +158,7 @@ void SingleInstance::listen(std::function<void()> onShowRequest) {
     return;
   }
   impl_->listening = fd;
-  impl_->onShowRequest = std::move(onShowRequest);
+  impl_->onRequestLine = std::move(onRequestLine);
   impl_->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
   QObject::connect(impl_->notifier, &QSocketNotifier::activated,
                    [impl = impl_.get()] { impl->accept(); });
@@ -195,15 +196,16 @@ void SingleInstance::Impl::read(int client) {
   const auto it = pending.find(client);
   if (it == pending.end()) return;
   std::string& got = it->second.got;
-  char buffer[sizeof kShowRequest];
-  const ssize_t n = ::read(client, buffer, sizeof buffer - 1);
+  char buffer[kRequestMax];
+  const ssize_t n = ::read(client, buffer, kRequestMax - got.size());
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
   if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
-  const bool whole = got.find('\n') != std::string::npos;
-  if (!whole && n > 0 && got.size() < sizeof kShowRequest - 1) return;  // more to come
-  const bool show = got.compare(0, 4, "show") == 0;
+  // The line is whole at its line end, at the end of the stream, or at the most it may be.
+  const bool whole = got.find('\n') != std::string::npos || n <= 0 || got.size() >= kRequestMax;
+  if (!whole) return;
+  const std::string line = std::move(got);
   drop(client);
-  if (show && onShowRequest) onShowRequest();
+  if (!line.empty() && onRequestLine) onRequestLine(line);
 }
 
 void SingleInstance::Impl::drop(int client, bool later) {

@@ -341,8 +341,9 @@ class Desktop:
 class Program:
     """The built program started in a directory of its own."""
 
-    def __init__(self, desktop, photo_ini=None, start_dir=None, env=None):
-        """env: variables to set for the program on top of the desktop's own."""
+    def __init__(self, desktop, photo_ini=None, start_dir=None, env=None, args=(), binary=BIN):
+        """env: variables to set for the program on top of the desktop's own; args: its
+        command line; binary: another build or install of it."""
         self.desktop = desktop
         self.dir = start_dir or tempfile.mkdtemp(prefix="somorea-run-", dir=desktop.home)
         if photo_ini is not None:
@@ -351,7 +352,7 @@ class Program:
         # What the program says on standard error, kept for the test to read.
         self.stderr_path = tempfile.mktemp(prefix="stderr-", dir=desktop.home)
         with open(self.stderr_path, "wb") as err:
-            self.proc = desktop.spawn([os.path.abspath(BIN)], cwd=self.dir,
+            self.proc = desktop.spawn([os.path.abspath(binary), *args], cwd=self.dir,
                                       env=dict(desktop.env, **env) if env else None, stderr=err)
         self.pid = self.proc.pid
         # Ready once the settings window exists: Main is through.
@@ -633,8 +634,8 @@ class DesktopTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.desk.close()
 
-    def start(self, photo_ini=None, start_dir=None, env=None):
-        program = Program(self.desk, photo_ini, start_dir, env)
+    def start(self, photo_ini=None, start_dir=None, env=None, args=(), binary=BIN):
+        program = Program(self.desk, photo_ini, start_dir, env, args, binary)
         # Cleanups run last first: the program is ended, then its reports are read.
         self.addCleanup(lambda: self.assertEqual(sanitizer_reports(program.pid), "",
                                                  "the sanitizers' report"))
