@@ -26,6 +26,8 @@ class PointerTracker {
 
   // Where the pointer is now, in screen pixels.
   QPoint position();
+  // The next call asks the server again.
+  void invalidate();
 
  private:
   enum class Mode { kUnopened, kTracking, kPollingX, kPollingQt };

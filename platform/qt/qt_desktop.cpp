@@ -35,6 +35,10 @@ Point QtDesktop::cursorPosition() {
   return {p.x(), p.y()};
 }
 
+void QtDesktop::pointerMayHaveMoved() {
+  if (pointer_) pointer_->invalidate();
+}
+
 std::string QtDesktop::currentDirectory() const {
   std::error_code error;
   const auto path = std::filesystem::current_path(error);

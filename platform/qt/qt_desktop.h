@@ -52,6 +52,9 @@ class QtDesktop : public QObject, public Desktop {
   Twips toTwipsX(int pixels) const;
   Twips toTwipsY(int pixels) const;
 
+  // The pointer may have moved in a way that the pointer tracker does not hear of.
+  void pointerMayHaveMoved();
+
   void requestEnd();
   bool ending() const { return ending_; }
 

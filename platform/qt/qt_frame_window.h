@@ -2,12 +2,16 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 #include "platform/windows.h"
 
 namespace somorea::platform::qt {
 
 class QtDesktop;
+namespace x11 {
+class XWaylandFrame;
+}
 
 class QtTimer : public Timer {
  public:
@@ -38,6 +42,7 @@ class FrameWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
 
  private:
   QtFrameWindow& owner_;
@@ -88,8 +93,11 @@ class QtFrameWindow : public FrameWindow {
   // Without a window manager's move, the frame follows the pointer by itself.
   bool followingPointer_ = false;
   QPoint pointerOffset_;
-  // Where the left button last went down, screen pixels.
+  // Where the left button last went down, and where the pointer last moved, screen pixels.
   QPoint pressPosition_;
+  QPoint movePosition_;
+  // Under a Wayland desktop only: what XWayland cannot do for the frame by itself.
+  std::unique_ptr<x11::XWaylandFrame> xwayland_;
 };
 
 }  // namespace somorea::platform::qt

@@ -1,0 +1,176 @@
+"""Frames on Wayland desktops (KWin and Mutter, headless), as X11 windows of the session's
+XWayland, driven with the compositor's own pointer: placed where photo.ini says, pinned above a
+native window, vanishing under the pointer and back once it leaves (also when it leaves onto a
+native window, where XWayland cannot follow it), dragged exactly, and saved on SIGTERM."""
+
+import os
+import signal
+import threading
+import time
+import unittest
+
+from wayland_session import SESSIONS, runnable, wait_for
+from desktop import Program, make_picture
+
+ABOVE = "_NET_WM_STATE_ABOVE"
+# Form2 at pixels 100 to 399 across, 200 to 399 down (15 twips per pixel).
+FRAME = (100, 200, 300, 200)
+INI = '1,"{}",3000,1500,4530,3030\r\n'
+RED = (254, 0, 0)
+
+
+class FramesOnWayland:
+    kind = None
+
+    @classmethod
+    def setUpClass(cls):
+        reason = runnable(cls.kind)
+        if reason:
+            raise unittest.SkipTest(reason)
+        cls.desk = SESSIONS[cls.kind]()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desk.close()
+
+    def setUp(self):
+        folder = os.path.join(self.desk.home, f"pics-{self.id().rsplit('.', 1)[-1]}")
+        os.makedirs(folder, exist_ok=True)
+        photo = make_picture(os.path.join(folder, "photo.jpg"), 300, 200, "red")
+        self.program = Program(self.desk, INI.format(photo))
+        self.addCleanup(self.stop)
+        self.frame = self.program.window("Form2")
+        wait_for(lambda: self.desk.mapped(self.frame), what="the restored frame mapped")
+
+    def stop(self):
+        p = self.program.proc
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+        for proc in getattr(self, "natives", []):
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
+    def native_window(self):
+        """A maximized native Wayland window over the whole screen, active."""
+        self.natives = getattr(self, "natives", [])
+        self.natives.append(self.desk.spawn(["weston-terminal", "-m"], cwd=self.desk.home))
+        time.sleep(1.5)
+
+    def pin(self):
+        # A right click on its leftmost column, where a pinned frame stays shown.
+        self.desk.point_at_x_window(FRAME[0], FRAME[1] + 50)
+        self.desk.click(FRAME[0], FRAME[1] + 50, 3)
+        wait_for(lambda: ABOVE in self.desk.net_wm_state(self.frame), what="the frame pinned")
+
+    def enter(self, x, y):
+        """Moves in as a mouse does, in steps, and on until XWayland has seen it arrive."""
+        self.desk.move(x - 10, y - 10)
+        self.desk.move(x - 5, y - 5)
+        nudge = [0]
+
+        def hidden():
+            nudge[0] += 1
+            self.desk.move(x, y + nudge[0] % 2)
+            return not self.desk.mapped(self.frame)
+
+        wait_for(hidden, 3, interval=0.03, what=f"the frame vanished at {x},{y}")
+
+    def shown_within(self, seconds):
+        start = time.monotonic()
+        wait_for(lambda: self.desk.mapped(self.frame), seconds, interval=0.005,
+                 what="the frame back")
+        return time.monotonic() - start
+
+    def test_frame_placed_where_the_file_says(self):
+        self.assertEqual(self.desk.geometry(self.frame)[:4], FRAME)
+        self.looks(150, 250, RED)
+
+    def test_pinned_frame_vanishes_and_returns_over_a_native_window(self):
+        self.pin()
+        self.native_window()
+        self.looks(250, 300, RED)  # above the active native window
+        # Out in one jump (faster than any mouse) and by the smallest steps, onto the native
+        # window where XWayland cannot follow the pointer, and onto the rows that count as
+        # outside; the points that count as inside leave it vanished.
+        for target, inside in [((1200, 1000), False), ((400, 300), False), ((250, 200), False),
+                               ((100, 300), False), ((250, 400), False), ((399, 399), True),
+                               ((101, 201), True)]:
+            with self.subTest(target=target):
+                self.enter(250, 300)
+                self.looks(250, 300, None)
+                self.desk.move(*target)
+                if inside:
+                    time.sleep(0.3)
+                    self.assertFalse(self.desk.mapped(self.frame))
+                else:
+                    self.shown_within(1.0)
+                    self.looks(250, 300, RED)  # back above the native window
+                    self.desk.move(1000, 900)
+
+    def test_drag_follows_the_pointer_exactly(self):
+        # Relative steps, as a mouse moves: a move that put the pointer back where the button
+        # went down would lose the first one.
+        self.desk.point_at_x_window(150, 250)
+        self.desk.press(1)
+        time.sleep(0.05)
+        for _ in range(8):
+            self.desk.move_relative(25, 10)
+            time.sleep(0.03)
+        self.desk.release(1)
+        wait_for(lambda: self.desk.geometry(self.frame)[:2] == (300, 280), 3,
+                 what=f"the frame at 300,280, not {self.desk.geometry(self.frame)[:2]}")
+        self.assertEqual(self.desk.x_pointer(), (350, 330))
+        time.sleep(0.2)
+        self.assertEqual(self.desk.geometry(self.frame)[:2], (300, 280))
+        # The program's place of the frame is that one: photo.ini after SIGTERM.
+        self.assertEqual(self.program.terminate(signal.SIGTERM), 0)
+        fields = self.program.ini().split(b"\r\n")[0].split(b",")
+        self.assertEqual((fields[0], fields[2], fields[3]), (b"1", b"4200", b"4500"))
+
+    # --- what the screen shows, where the compositor can tell ---
+    def looks(self, x, y, colour):
+        """The screen's pixel at (x, y) is the colour (None: anything but it)."""
+
+
+class KWin(FramesOnWayland, unittest.TestCase):
+    kind = "kwin"
+
+    def screen(self):
+        import dbus
+        bus = dbus.bus.BusConnection(self.desk.env["DBUS_SESSION_BUS_ADDRESS"])
+        shots = bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2")
+        read, write = os.pipe()
+        data = []
+        def read_all():
+            with os.fdopen(read, "rb") as f:
+                data.append(f.read())
+
+        reader = threading.Thread(target=read_all)
+        reader.start()
+        shots.CaptureArea(0, 0, 1280, 1024, {"native-resolution": True},
+                          dbus.types.UnixFd(write), dbus_interface="org.kde.KWin.ScreenShot2")
+        os.close(write)
+        reader.join()
+        return data[0]
+
+    def looks(self, x, y, colour):
+        def seen():
+            raw = self.screen()
+            b, g, r, _ = raw[4 * (y * 1280 + x):4 * (y * 1280 + x) + 4]
+            return ((r, g, b) == colour) if colour else ((r, g, b) != RED)
+        wait_for(seen, 3, interval=0.05, what=f"the screen at {x},{y}")
+
+    def test_unpinned_frame_is_covered_by_a_native_window(self):
+        self.looks(250, 300, RED)
+        self.native_window()
+        self.looks(250, 300, None)
+
+
+class Mutter(FramesOnWayland, unittest.TestCase):
+    kind = "mutter"
+
+
+if __name__ == "__main__":
+    unittest.main()
