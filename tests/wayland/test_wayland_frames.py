@@ -5,7 +5,6 @@ native window, where XWayland cannot follow it), dragged exactly, and saved on S
 
 import os
 import signal
-import threading
 import time
 import unittest
 
@@ -51,12 +50,28 @@ class FramesOnWayland:
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
+        # The next test's clicks must not find the X11 window still standing.
+        wait_for(lambda: not self.desk.search_name("^xmessage$"), what="the X11 window gone")
 
     def native_window(self):
-        """A maximized native Wayland window over the whole screen, active."""
+        """A maximized native Wayland window over the whole screen, active: a terminal whose
+        lines of text fill it."""
+        script = os.path.join(self.desk.home, "fill-terminal")
+        with open(script, "w") as f:
+            f.write("#!/bin/sh\nyes 'somorea somorea somorea somorea somorea somorea' | "
+                    "head -n 200\nexec sleep 100000\n")
+        os.chmod(script, 0o755)
         self.natives = getattr(self, "natives", [])
-        self.natives.append(self.desk.spawn(["weston-terminal", "-m"], cwd=self.desk.home))
+        self.natives.append(self.desk.spawn(["weston-terminal", "-m", f"--shell={script}"],
+                                            cwd=self.desk.home))
         time.sleep(1.5)
+
+    def x11_window(self):
+        """An X11 window over the frame's place, active."""
+        self.natives = getattr(self, "natives", [])
+        self.natives.append(self.desk.spawn(["xmessage", "-geometry", "600x400+200+150",
+                                             "an X11 window"], cwd=self.desk.home))
+        time.sleep(1.0)
 
     def pin(self):
         # A right click on its leftmost column, where a pinned frame stays shown.
@@ -109,6 +124,34 @@ class FramesOnWayland:
                     self.looks(250, 300, RED)  # back above the native window
                     self.desk.move(1000, 900)
 
+    def test_pinned_frame_stays_above_an_x11_window(self):
+        self.pin()
+        self.x11_window()
+        self.looks(250, 300, RED)
+        self.looks(500, 500, None)  # the X11 window is there, where the frame is not
+
+    def test_a_vanished_frame_shows_and_passes_on_what_lies_beneath(self):
+        self.pin()
+        self.native_window()
+        title_bar = self.desk.screenshot().pixel(640, 10)
+        self.enter(250, 300)
+        before = self.desk.screenshot()
+        # What lies beneath shows where the frame was, and where the cover stands around it.
+        self.assertNotEqual(before.pixel(250, 300), RED)
+        self.assertEqual(before.pixel(640, 10), title_bar)
+        # A drag inside the frame selects the terminal's text there.
+        self.desk.press(1)
+        for x in range(260, 390, 10):
+            self.desk.move(x, 300)
+            time.sleep(0.02)
+        self.desk.release(1)
+        time.sleep(0.3)
+        after = self.desk.screenshot()
+        changed = sum(before.pixel(x, y) != after.pixel(x, y)
+                      for x in range(110, 390, 2) for y in range(210, 390, 2))
+        self.assertGreater(changed, 50)
+        self.assertFalse(self.desk.mapped(self.frame))
+
     def test_drag_follows_the_pointer_exactly(self):
         # Relative steps, as a mouse moves: a move that put the pointer back where the button
         # went down would lose the first one.
@@ -129,43 +172,21 @@ class FramesOnWayland:
         fields = self.program.ini().split(b"\r\n")[0].split(b",")
         self.assertEqual((fields[0], fields[2], fields[3]), (b"1", b"4200", b"4500"))
 
-    # --- what the screen shows, where the compositor can tell ---
     def looks(self, x, y, colour):
-        """The screen's pixel at (x, y) is the colour (None: anything but it)."""
-
-
-class KWin(FramesOnWayland, unittest.TestCase):
-    kind = "kwin"
-
-    def screen(self):
-        import dbus
-        bus = dbus.bus.BusConnection(self.desk.env["DBUS_SESSION_BUS_ADDRESS"])
-        shots = bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2")
-        read, write = os.pipe()
-        data = []
-        def read_all():
-            with os.fdopen(read, "rb") as f:
-                data.append(f.read())
-
-        reader = threading.Thread(target=read_all)
-        reader.start()
-        shots.CaptureArea(0, 0, 1280, 1024, {"native-resolution": True},
-                          dbus.types.UnixFd(write), dbus_interface="org.kde.KWin.ScreenShot2")
-        os.close(write)
-        reader.join()
-        return data[0]
-
-    def looks(self, x, y, colour):
+        """Until the screen's pixel at (x, y) is the colour (None: anything but the photo's)."""
         def seen():
-            raw = self.screen()
-            b, g, r, _ = raw[4 * (y * 1280 + x):4 * (y * 1280 + x) + 4]
-            return ((r, g, b) == colour) if colour else ((r, g, b) != RED)
-        wait_for(seen, 3, interval=0.05, what=f"the screen at {x},{y}")
+            rgb = self.desk.screenshot().pixel(x, y)
+            return rgb == colour if colour else rgb != RED
+        wait_for(seen, 5, interval=0.05, what=f"the screen at {x},{y} {colour or 'not red'}")
 
     def test_unpinned_frame_is_covered_by_a_native_window(self):
         self.looks(250, 300, RED)
         self.native_window()
         self.looks(250, 300, None)
+
+
+class KWin(FramesOnWayland, unittest.TestCase):
+    kind = "kwin"
 
 
 class Mutter(FramesOnWayland, unittest.TestCase):

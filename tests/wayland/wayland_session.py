@@ -13,6 +13,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "desktop"))
@@ -162,6 +163,11 @@ class WaylandSession(Desktop):
         fields = dict(f.split(":") for f in out.split())
         return int(fields["x"]), int(fields["y"])
 
+    # --- the screen, as the compositor shows it ---
+    def screenshot(self):
+        """The whole screen, with native and X windows: a Screen."""
+        raise NotImplementedError
+
     # --- native windows ---
     def native_terminal(self, width, height):
         """A native Wayland window (weston-terminal), its size in pixels; its place is the
@@ -202,6 +208,16 @@ class KWinSession(WaylandSession):
         if answer.strip() != "ok":
             raise RuntimeError(f"fake input: {line!r} gave {answer!r}")
 
+    def screenshot(self):
+        import dbus
+        bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        shots = bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2")
+        raw = read_pipe_while(lambda fd: shots.CaptureArea(
+            0, 0, WIDTH, HEIGHT, {"native-resolution": True}, dbus.types.UnixFd(fd),
+            dbus_interface="org.kde.KWin.ScreenShot2"))
+        # 32-bit ARGB words, little-endian: blue, green, red, alpha.
+        return Screen(raw, 4, 2, 1, 0)
+
     def move(self, x, y):
         self._send(f"abs {x} {y}")
 
@@ -237,6 +253,41 @@ class MutterSession(WaylandSession):
                                       service + ".Session")
         self.session.Start()
         self.at = None
+        self._start_screencast()
+
+    def _start_screencast(self):
+        """The screen through mutter's screen-cast service: a PipeWire stream of the monitor,
+        read one frame at a time with GStreamer."""
+        import dbus
+        from dbus.mainloop.glib import DBusGMainLoop
+        from gi.repository import GLib
+        self.spawn(["pipewire"], cwd=self.home)
+        self.spawn(["wireplumber"], cwd=self.home)
+        service = "org.gnome.Mutter.ScreenCast"
+        bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"],
+                                     mainloop=DBusGMainLoop())
+        self.cast_bus = bus
+        manager = bus.get_object(service, "/org/gnome/Mutter/ScreenCast")
+        path = manager.CreateSession({}, dbus_interface=service)
+        session = dbus.Interface(bus.get_object(service, path), service + ".Session")
+        stream = bus.get_object(service, session.RecordMonitor("", {"cursor-mode": dbus.UInt32(0)}))
+        nodes, loop = [], GLib.MainLoop()
+        stream.connect_to_signal("PipeWireStreamAdded", lambda node: (nodes.append(int(node)),
+                                                                      loop.quit()),
+                                 dbus_interface=service + ".Stream")
+        session.Start()
+        GLib.timeout_add(10000, loop.quit)
+        loop.run()
+        if not nodes:
+            raise RuntimeError("mutter's screen cast gave no stream")
+        self.node = nodes[0]
+
+    def screenshot(self):
+        raw = read_pipe_while(lambda fd: subprocess.run(
+            ["gst-launch-1.0", "-q", "pipewiresrc", f"path={self.node}", "num-buffers=1", "!",
+             "videoconvert", "!", "video/x-raw,format=RGB", "!", "fdsink", f"fd={fd}"],
+            env=self.env, pass_fds=(fd,), stdout=subprocess.DEVNULL, timeout=30, check=True))
+        return Screen(raw, 3, 0, 1, 2)
 
     def _relative(self, dx, dy):
         import dbus
@@ -272,13 +323,44 @@ class MutterSession(WaylandSession):
         self._sync()
 
 
+class Screen:
+    """The screen's pixels, from a raw image of a byte order given by its channels' offsets."""
+
+    def __init__(self, data, bytes_per_pixel, red, green, blue):
+        self.data, self.step, self.offsets = data, bytes_per_pixel, (red, green, blue)
+
+    def pixel(self, x, y):
+        i = self.step * (y * WIDTH + x)
+        return tuple(self.data[i + o] for o in self.offsets)
+
+
+def read_pipe_while(call):
+    """Hands a pipe's write end to call and returns everything written to it."""
+    read, write = os.pipe()
+    data = []
+
+    def read_all():
+        with os.fdopen(read, "rb") as f:
+            data.append(f.read())
+
+    reader = threading.Thread(target=read_all)
+    reader.start()
+    try:
+        call(write)
+    finally:
+        os.close(write)
+        reader.join()
+    return data[0]
+
+
 SESSIONS = {"kwin": KWinSession, "mutter": MutterSession}
 
 
 def runnable(kind):
     """Why a session of the kind cannot run here, or None."""
     needs = {"kwin": ["kwin_wayland", "Xwayland", "dbus-run-session", "weston-terminal"],
-             "mutter": ["mutter", "Xwayland", "dbus-run-session", "weston-terminal"]}[kind]
+             "mutter": ["mutter", "Xwayland", "dbus-run-session", "weston-terminal", "pipewire",
+                        "wireplumber", "gst-launch-1.0"]}[kind]
     missing = [n for n in needs if not shutil.which(n)]
     if kind == "kwin" and not FAKE_INPUT:
         missing.append("the fake-input client (SOMOREA_FAKE_INPUT)")
