@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "app/version.h"
+
 namespace somorea {
 class App;
 }
@@ -10,7 +12,7 @@ class App;
 namespace somorea::tray {
 
 inline constexpr const char* kVersionTitle = "バージョン情報";
-inline constexpr const char* kVersionText = "ソモレア バージョン 2.0";
+inline constexpr const char* kVersionText = "ソモレア バージョン " SOMOREA_VERSION;
 
 // The mouse-message number carried in a mouse move's X: X and the twips per pixel rounded to
 // whole numbers (halves to even), then divided with the quotient truncated toward zero.

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/qt/fallback_log.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
 #include "platform/qt/qt_picture.h"
@@ -107,6 +108,8 @@ QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
   timer_.setInterval(design.timerInterval);
   if (x11::OnXWayland()) {
     xwayland_ = std::make_unique<x11::XWaylandFrame>([this] { desktop_.pointerMayHaveMoved(); });
+  } else if (painted_) {
+    LogFallbackOnce(QStringLiteral("frames: not on X11; each frame paints its face"));
   }
 }
 
@@ -196,6 +199,8 @@ void QtFrameWindow::refreshFace() {
   }
   // From here on the frame paints its face itself, as off X11.
   painted_ = true;
+  LogFallbackOnce(QStringLiteral(
+      "frames: the X server took no background picture; a frame paints its face itself"));
   if (widget_.testAttribute(Qt::WA_PaintOnScreen)) {
     x11::ClearBackground(window);
     widget_.setAttribute(Qt::WA_PaintOnScreen, false);
@@ -216,8 +221,11 @@ void QtFrameWindow::beginCaptionDrag() {
   // under the pointer. Under XWayland the frame moves itself: KWin puts the pointer back on the
   // anchor, which takes the first step of the drag away from the user, and a frame moved on to
   // the pointer just before the manager's move begins lands twice as far when it ends.
-  if (!xwayland_ && x11::RequestMove(widget_.winId(), pressPosition_.x(), pressPosition_.y())) {
-    return;
+  if (!xwayland_) {
+    if (x11::RequestMove(widget_.winId(), pressPosition_.x(), pressPosition_.y())) return;
+    LogFallbackOnce(QStringLiteral(
+        "drag: the window manager moves no window on request (_NET_WM_MOVERESIZE); the frame "
+        "follows the pointer"));
   }
   followingPointer_ = true;
   pointerOffset_ = pressPosition_ - widget_.pos();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/tray_icon_data.h"
 #include "tray/tray_menu.h"
 
 namespace somorea::tray {
@@ -11,7 +12,9 @@ TEST(TrayDecoder, OnlyLeftAndRightPressesOpenTheMenu) {
     for (int message = 512; message <= 521; ++message) {
       const int n = TrayMessageNumber(static_cast<float>(message * tpp), tpp);
       EXPECT_EQ(n, message) << tpp;
-      EXPECT_EQ(OpensMenu(n), message == 513 || message == 516) << message;
+      EXPECT_EQ(OpensMenu(n),
+                message == platform::WM_LBUTTONDOWN || message == platform::WM_RBUTTONDOWN)
+          << message;
     }
   }
 }
