@@ -4,18 +4,30 @@ native window, vanishing under the pointer and back once it leaves (also when it
 native window, where XWayland cannot follow it), dragged exactly, and saved on SIGTERM."""
 
 import os
+import re
 import signal
 import time
 import unittest
 
 from wayland_session import SESSIONS, runnable, wait_for
-from desktop import Program, make_picture
+from desktop import Desktop, Program, make_picture
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 # Form2 at pixels 100 to 399 across, 200 to 399 down (15 twips per pixel).
 FRAME = (100, 200, 300, 200)
 INI = '1,"{}",3000,1500,4530,3030\r\n'
 RED = (254, 0, 0)
+
+
+def unmanaged_windows(desk):
+    """The mapped override-redirect windows on the screen: menus, and the cover that a hidden
+    frame keeps around itself under XWayland."""
+    found = set()
+    for wid in re.findall(r"^\s*(0x[0-9a-f]+)", desk.x(["xwininfo", "-root", "-children"]), re.M):
+        info = desk.x(["xwininfo", "-id", wid], check=False)
+        if "IsViewable" in info and "Override Redirect State: yes" in info:
+            found.add(int(wid, 16))
+    return found
 
 
 class FramesOnWayland:
@@ -26,13 +38,13 @@ class FramesOnWayland:
         reason = runnable(cls.kind)
         if reason:
             raise unittest.SkipTest(reason)
-        cls.desk = SESSIONS[cls.kind]()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desk.close()
 
     def setUp(self):
+        # A session for each test: Mutter ignores the first right press on a new program's
+        # frame once an earlier program's kept-above frame has gone (it did so before frames
+        # came to Wayland too), and each test starts the program anew.
+        self.desk = SESSIONS[self.kind]()
+        self.addCleanup(self.desk.close)
         folder = os.path.join(self.desk.home, f"pics-{self.id().rsplit('.', 1)[-1]}")
         os.makedirs(folder, exist_ok=True)
         photo = make_picture(os.path.join(folder, "photo.jpg"), 300, 200, "red")
@@ -74,8 +86,13 @@ class FramesOnWayland:
         time.sleep(1.0)
 
     def pin(self):
-        # A right click on its leftmost column, where a pinned frame stays shown.
+        # A right click on its leftmost column, where a pinned frame stays shown. Mutter drops
+        # the first press on a new program's window once a kept-above window of an earlier
+        # program has gone (so it did before frames came to Wayland too): a left click first,
+        # which changes nothing on a frame.
         self.desk.point_at_x_window(FRAME[0], FRAME[1] + 50)
+        self.desk.click(FRAME[0], FRAME[1] + 50, 1)
+        time.sleep(0.1)
         self.desk.click(FRAME[0], FRAME[1] + 50, 3)
         wait_for(lambda: ABOVE in self.desk.net_wm_state(self.frame), what="the frame pinned")
 
@@ -105,6 +122,7 @@ class FramesOnWayland:
     def test_pinned_frame_vanishes_and_returns_over_a_native_window(self):
         self.pin()
         self.native_window()
+        self.unmanaged = unmanaged_windows(self.desk)
         self.looks(250, 300, RED)  # above the active native window
         # Out in one jump (faster than any mouse) and by the smallest steps, onto the native
         # window where XWayland cannot follow the pointer, and onto the rows that count as
@@ -115,12 +133,14 @@ class FramesOnWayland:
             with self.subTest(target=target):
                 self.enter(250, 300)
                 self.looks(250, 300, None)
+                self.assertEqual(len(unmanaged_windows(self.desk) - self.unmanaged), 4)
                 self.desk.move(*target)
                 if inside:
                     time.sleep(0.3)
                     self.assertFalse(self.desk.mapped(self.frame))
                 else:
                     self.shown_within(1.0)
+                    self.assertEqual(unmanaged_windows(self.desk), self.unmanaged)
                     self.looks(250, 300, RED)  # back above the native window
                     self.desk.move(1000, 900)
 
@@ -191,6 +211,31 @@ class KWin(FramesOnWayland, unittest.TestCase):
 
 class Mutter(FramesOnWayland, unittest.TestCase):
     kind = "mutter"
+
+
+class X11DesktopThatNamesAWaylandDisplay(unittest.TestCase):
+    """An X server that is not XWayland keeps the X11 behaviour, whatever the environment
+    says: a hidden frame is only unmapped, with nothing put around it."""
+
+    def test_no_cover_without_xwayland(self):
+        desk = Desktop()
+        self.addCleanup(desk.close)
+        folder = os.path.join(desk.home, "pics")
+        os.makedirs(folder)
+        photo = make_picture(os.path.join(folder, "photo.jpg"), 300, 200, "red")
+        program = Program(desk, INI.format(photo), env={"WAYLAND_DISPLAY": "wayland-0"})
+        self.addCleanup(lambda: program.running() and (program.proc.kill(), program.proc.wait()))
+        frame = program.window("Form2")
+        wait_for(lambda: desk.mapped(frame), what="the frame mapped")
+        desk.click(FRAME[0], FRAME[1] + 50, 3)
+        wait_for(lambda: ABOVE in desk.net_wm_state(frame), what="the frame pinned")
+        before = unmanaged_windows(desk)
+        desk.move(250, 300)
+        wait_for(lambda: not desk.mapped(frame), 2, what="the frame hidden")
+        time.sleep(0.2)
+        self.assertEqual(unmanaged_windows(desk) - before, set())
+        desk.move(600, 600)
+        wait_for(lambda: desk.mapped(frame), 2, what="the frame back")
 
 
 if __name__ == "__main__":
