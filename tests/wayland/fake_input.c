@@ -32,9 +32,12 @@ static const struct wl_registry_listener registry_listener = {global_added, glob
 /* Linux input codes of the buttons. */
 static uint32_t button_code(int button) {
   switch (button) {
-    case 1: return 0x110; /* BTN_LEFT */
-    case 2: return 0x112; /* BTN_MIDDLE */
-    default: return 0x111; /* BTN_RIGHT */
+    case 1:
+      return 0x110; /* BTN_LEFT */
+    case 2:
+      return 0x112; /* BTN_MIDDLE */
+    default:
+      return 0x111; /* BTN_RIGHT */
   }
 }
 
