@@ -37,7 +37,7 @@ bool OutputsAreXWayland(xcb_connection_t* c) {
   if (!ExtensionPresent(c, &xcb_randr_id)) return false;
   const Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
       xcb_randr_get_screen_resources_current_reply(
-          c, xcb_randr_get_screen_resources_current(c, Screen(c)->root), nullptr));
+          c, xcb_randr_get_screen_resources_current(c, Root(c)), nullptr));
   if (!resources) return false;
   const xcb_randr_output_t* outputs =
       xcb_randr_get_screen_resources_current_outputs(resources.get());
@@ -139,9 +139,12 @@ bool XWaylandFrame::createCover() {
 void XWaylandFrame::hiding(const QRect& frame) {
   if (!createCover()) return;
   xcb_connection_t* c = Connection();
-  xcb_screen_t* screen = Screen(c);
-  const int width = screen->width_in_pixels;
-  const int height = screen->height_in_pixels;
+  // The screen as it is now: its size changes with the monitors.
+  const Reply<xcb_get_geometry_reply_t> root(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, Root(c)), nullptr));
+  if (!root) return;
+  const int width = root->width;
+  const int height = root->height;
   // The hole, clipped to the screen; the cover is the screen around it.
   QRect hole = QRect(frame.x() + 1, frame.y() + 1, frame.width() - 1, frame.height() - 1)
                    .intersected(QRect(0, 0, width, height));
@@ -186,10 +189,9 @@ void XWaylandFrame::removeCover() {
 void XWaylandFrame::showing() { removeCover(); }
 
 bool XWaylandFrame::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-  if (eventType != "xcb_generic_event_t") return false;
+  if (!covering_ || eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   const std::uint8_t type = event->response_type & 0x7f;
-  if (!covering_) return false;
   xcb_window_t window = XCB_NONE;
   if (type == XCB_ENTER_NOTIFY) {
     window = reinterpret_cast<const xcb_enter_notify_event_t*>(event)->event;
