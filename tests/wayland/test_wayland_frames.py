@@ -17,6 +17,7 @@ ABOVE = "_NET_WM_STATE_ABOVE"
 FRAME = (100, 200, 300, 200)
 INI = '1,"{}",3000,1500,4530,3030\r\n'
 RED = (254, 0, 0)
+BLUE = (0, 0, 254)
 
 
 def unmanaged_windows(desk):
@@ -144,6 +145,26 @@ class FramesOnWayland:
                     self.looks(250, 300, RED)  # back above the native window
                     self.desk.move(1000, 900)
 
+    def test_only_the_pinned_of_two_frames_stays_above(self):
+        # A second frame beside the first, each shown from the start; the first one pinned.
+        self.stop()
+        folder = os.path.join(self.desk.home, "two")
+        os.makedirs(folder)
+        red = make_picture(os.path.join(folder, "red.jpg"), 300, 200, "red")
+        blue = make_picture(os.path.join(folder, "blue.jpg"), 300, 200, "blue")
+        self.program = Program(self.desk, INI.format(red) + '1,"{}",3000,7500,4530,3030\r\n'
+                               .format(blue))
+        self.frame = self.program.window("Form2")
+        second = self.program.window("Form3")
+        wait_for(lambda: self.desk.mapped(self.frame) and self.desk.mapped(second),
+                 what="both frames mapped")
+        self.looks(250, 300, RED)
+        self.looks(650, 300, BLUE)
+        self.pin()
+        self.native_window()
+        self.looks(250, 300, RED)
+        self.looks(650, 300, None, BLUE)
+
     def test_pinned_frame_stays_above_an_x11_window(self):
         self.pin()
         self.x11_window()
@@ -192,11 +213,11 @@ class FramesOnWayland:
         fields = self.program.ini().split(b"\r\n")[0].split(b",")
         self.assertEqual((fields[0], fields[2], fields[3]), (b"1", b"4200", b"4500"))
 
-    def looks(self, x, y, colour):
+    def looks(self, x, y, colour, photo=RED):
         """Until the screen's pixel at (x, y) is the colour (None: anything but the photo's)."""
         def seen():
             rgb = self.desk.screenshot().pixel(x, y)
-            return rgb == colour if colour else rgb != RED
+            return rgb == colour if colour else rgb != photo
         wait_for(seen, 5, interval=0.05, what=f"the screen at {x},{y} {colour or 'not red'}")
 
     def test_unpinned_frame_is_covered_by_a_native_window(self):
