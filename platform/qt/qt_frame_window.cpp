@@ -11,7 +11,7 @@
 #include "platform/qt/qt_picture.h"
 #include "platform/qt/x11_pixmap.h"
 #include "platform/qt/x11_window_state.h"
-#include "platform/qt/xwayland.h"
+#include "platform/qt/x11_xwayland.h"
 
 namespace somorea::platform::qt {
 

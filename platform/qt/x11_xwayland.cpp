@@ -1,4 +1,4 @@
-#include "platform/qt/xwayland.h"
+#include "platform/qt/x11_xwayland.h"
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
