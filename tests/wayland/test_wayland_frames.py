@@ -6,11 +6,12 @@ native window, where XWayland cannot follow it), dragged exactly, and saved on S
 import os
 import re
 import signal
+import subprocess
 import time
 import unittest
 
 from wayland_session import SESSIONS, runnable, wait_for
-from desktop import Desktop, Program, make_picture
+from desktop import BIN, Desktop, Program, make_picture
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 # Form2 at pixels 100 to 399 across, 200 to 399 down (15 twips per pixel).
@@ -192,6 +193,25 @@ class FramesOnWayland:
                       for x in range(110, 390, 2) for y in range(210, 390, 2))
         self.assertGreater(changed, 50)
         self.assertFalse(self.desk.mapped(self.frame))
+
+    def test_operations_menu_reached_without_a_tray(self):
+        # Neither headless compositor has a tray: the menu's commands from the command line.
+        self.pin()
+        self.enter(250, 300)
+        self.desk.move(1000, 900)
+        self.shown_within(1.0)
+        self.menu("release")
+        wait_for(lambda: ABOVE not in self.desk.net_wm_state(self.frame), what="the pin released")
+        self.native_window()
+        self.looks(250, 300, None)
+        self.menu("exit")
+        self.assertEqual(self.program.wait_exit(), 0)
+        self.assertTrue(self.program.ini().startswith(b'1,"'))
+
+    def menu(self, command):
+        done = subprocess.run([os.path.abspath(BIN), "--menu", command], cwd=self.program.dir,
+                              env=self.desk.env, capture_output=True, timeout=20)
+        self.assertEqual(done.returncode, 0, done.stderr)
 
     def test_drag_follows_the_pointer_exactly(self):
         # Relative steps, as a mouse moves: a move that put the pointer back where the button
