@@ -198,7 +198,9 @@ class FramesOnWayland:
         # Neither headless compositor has a tray: the menu's commands from the command line.
         self.pin()
         self.enter(250, 300)
-        self.desk.move(1000, 900)
+        for x in range(420, 1000, 60):  # out as a mouse goes, over the bare desktop
+            self.desk.move(x, 300)
+            time.sleep(0.01)
         self.shown_within(1.0)
         self.menu("release")
         wait_for(lambda: ABOVE not in self.desk.net_wm_state(self.frame), what="the pin released")
