@@ -132,6 +132,10 @@ HWND Win32Desktop::dialogOwner() const {
   return nullptr;
 }
 
+void Win32Desktop::activateShownForm() {
+  if (HWND form = dialogOwner()) SetForegroundWindow(form);
+}
+
 void Win32Desktop::endProcess() { PostQuitMessage(0); }
 
 void Win32Desktop::fail(std::exception_ptr error) {

@@ -45,6 +45,8 @@ class Win32Desktop : public Desktop {
   void fail(std::exception_ptr error);
   // The session ends: the program's end runs once.
   void requestEnd();
+  // Brings the shown form, if any, to the front.
+  void activateShownForm();
 
   HINSTANCE instance() const { return instance_; }
   HICON programIcon() const { return icon_; }
