@@ -50,6 +50,7 @@ class Win32Desktop : public Desktop {
 
   HINSTANCE instance() const { return instance_; }
   HICON programIcon() const { return icon_; }
+  HICON smallProgramIcon() const { return smallIcon_; }
   int dpiX() const { return dpiX_; }
   int dpiY() const { return dpiY_; }
   int toPixelsX(Twips twips) const;
@@ -66,6 +67,7 @@ class Win32Desktop : public Desktop {
 
   HINSTANCE instance_;
   HICON icon_ = nullptr;
+  HICON smallIcon_ = nullptr;
   int dpiX_ = 96;
   int dpiY_ = 96;
   float twipsPerPixelX_ = 15;

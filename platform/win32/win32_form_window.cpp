@@ -199,7 +199,8 @@ void Win32FormWindow::updateMenuBar() {
   DrawMenuBar(hwnd());
 }
 
-IconHandle Win32FormWindow::icon() const { return HandleValue(desktop_.programIcon()); }
+// The form's icon as the tray shows it.
+IconHandle Win32FormWindow::icon() const { return HandleValue(desktop_.smallProgramIcon()); }
 
 void Win32FormWindow::popupMenu(Menu& menu) {
   auto& native = static_cast<Win32Menu&>(menu);
