@@ -31,7 +31,9 @@ class TrayMenu:
                 wait_for(lambda: not self.desk.mapped(menu[0]), what="the menu closed")
         p.close_via_tray()  # 終了
         p.wait_exit()
-        self.assertEqual(p.records()[0][2:4], [str(top), str(left)])
+        # Saved where it stood, in this DPI's twips (not whole at 168 dpi).
+        saved_top, saved_left = (float(v) for v in p.records()[0][2:4])
+        self.assertEqual((round(saved_left / tpp), round(saved_top / tpp)), (200, 100))
 
 
 class TrayAt144Dpi(TrayMenu, WineTest):
