@@ -48,14 +48,14 @@ windows:
 	  -DCMAKE_BUILD_TYPE=Release -DSOMOREA_WIN32=ON -DSOMOREA_WITH_QT=OFF -DSOMOREA_TESTS=OFF
 	cmake --build build-windows -j $(JOBS)
 	@# The zip for Windows users: the program, help.txt (UTF-8 with a BOM and CR LF, as Notepad
-	@# reads it everywhere) and a short readme, named with the project's version as CMake has it.
-	set -e; version=$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt); \
-	  rm -rf build-windows/zip && mkdir -p build-windows/zip/somorea; \
-	  cp build-windows/somorea.exe build-windows/zip/somorea/; \
-	  printf '\357\273\277' > build-windows/zip/somorea/help.txt; \
-	  sed 's/$$/\r/' help.txt >> build-windows/zip/somorea/help.txt; \
-	  printf '\357\273\277' > build-windows/zip/somorea/readme.txt; \
-	  sed -e "s/@VERSION@/$$version/" -e 's/$$/\r/' packaging/windows/readme.txt \
-	    >> build-windows/zip/somorea/readme.txt; \
-	  rm -f build-windows/somorea-*-windows-x64.zip; \
-	  cd build-windows/zip && python3 -m zipfile -c ../somorea-$$version-windows-x64.zip somorea
+	@# reads it everywhere) and a short readme.
+	rm -rf build-windows/zip && mkdir -p build-windows/zip/somorea
+	cp build-windows/somorea.exe build-windows/zip/somorea/
+	printf '\357\273\277' > build-windows/zip/somorea/help.txt
+	sed 's/$$/\r/' help.txt >> build-windows/zip/somorea/help.txt
+	printf '\357\273\277' > build-windows/zip/somorea/readme.txt
+	sed 's/$$/\r/' build-windows/readme.txt >> build-windows/zip/somorea/readme.txt
+	@# Named with the project's version, as CMake read it from project().
+	version=$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt) && \
+	  cd build-windows/zip && rm -f ../somorea-$$version-windows-x64.zip && \
+	  python3 -m zipfile -c ../somorea-$$version-windows-x64.zip somorea
