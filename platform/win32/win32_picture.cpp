@@ -3,10 +3,52 @@
 #include <gdiplus.h>
 
 #include <memory>
+#include <string>
+
+#include "platform/win32/exif_orientation.h"
 
 namespace somorea::platform::win32 {
 
 namespace gp = Gdiplus::DllExports;
+
+namespace {
+
+// The leading bytes of a file, or none when it cannot be read.
+std::string LeadingBytes(const std::wstring& path, std::size_t count) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string bytes(count, '\0');
+  DWORD got = 0;
+  if (!ReadFile(file, bytes.data(), static_cast<DWORD>(count), &got, nullptr)) got = 0;
+  CloseHandle(file);
+  bytes.resize(got);
+  return bytes;
+}
+
+// The turn that shows a picture upright, for its EXIF orientation.
+Gdiplus::RotateFlipType UprightTurn(int orientation) {
+  switch (orientation) {
+    case 2:
+      return Gdiplus::RotateNoneFlipX;
+    case 3:
+      return Gdiplus::Rotate180FlipNone;
+    case 4:
+      return Gdiplus::RotateNoneFlipY;
+    case 5:
+      return Gdiplus::Rotate90FlipX;
+    case 6:
+      return Gdiplus::Rotate90FlipNone;
+    case 7:
+      return Gdiplus::Rotate270FlipX;
+    case 8:
+      return Gdiplus::Rotate270FlipNone;
+    default:
+      return Gdiplus::RotateNoneFlipNone;
+  }
+}
+
+}  // namespace
 
 PictureDecoder::PictureDecoder() {
   Gdiplus::GdiplusStartupInput input;
@@ -25,6 +67,10 @@ Picture PictureDecoder::load(const std::wstring& path, COLORREF background) cons
   }
   std::unique_ptr<Gdiplus::GpBitmap, decltype(&gp::GdipDisposeImage)> owner(image,
                                                                             gp::GdipDisposeImage);
+  // Upright as the camera's orientation tag says; the sizes below are then the upright ones.
+  const Gdiplus::RotateFlipType turn =
+      UprightTurn(ExifOrientation(LeadingBytes(path, kExifSearchBytes)));
+  if (turn != Gdiplus::RotateNoneFlipNone) gp::GdipImageRotateFlip(image, turn);
   // Pixels, not the physical size that the file's resolution would give.
   UINT width = 0;
   UINT height = 0;
