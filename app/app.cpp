@@ -9,10 +9,10 @@
 namespace somorea {
 
 App::App(platform::Desktop& d) : desktop(d) {
-  form1_ = std::make_unique<platform::Loadable<Form1>>(
-      [this] { return std::make_unique<Form1>(*this); }, [](Form1& f) { f.Form_Load(); });
+  form1_ = std::make_unique<Loadable<Form1>>([this] { return std::make_unique<Form1>(*this); },
+                                             [](Form1& f) { f.Form_Load(); });
   for (int n = 1; n <= kSlotCount; ++n) {
-    frames_[n - 1] = std::make_unique<platform::Loadable<PhotoFrame>>(
+    frames_[n - 1] = std::make_unique<Loadable<PhotoFrame>>(
         [this, n] { return std::make_unique<PhotoFrame>(*this, n); });
   }
   desktop.onEndRequest = [this] { UnloadForm1(); };
@@ -25,7 +25,7 @@ App::~App() {
   form1_->Unload();
 }
 
-platform::Loadable<PhotoFrame>& App::frame(int slot) {
+Loadable<PhotoFrame>& App::frame(int slot) {
   if (!IsSlot(slot)) throw std::out_of_range("slot number outside 1 to 5");
   return *frames_[static_cast<std::size_t>(slot - 1)];
 }
@@ -62,7 +62,7 @@ void App::UnloadForm1() {
   Form_QueryUnload(cancel, 0);
   // The unload is never refused. The window itself goes with the process: this may run inside
   // one of its own handlers.
-  if (form1_->loaded()) form1_->get().window().hide();
+  if (Form1* form = form1_->ifLoaded()) form->window().hide();
   desktop.endProcess();
 }
 

@@ -39,9 +39,9 @@ void PhotoFrame::SetSize(double width, double height) {
   const float ty = app_.desktop.twipsPerPixelY();
   const platform::Picture& picture = window_->picture();
   if (width < tx)
-    width = picture ? picture->widthPixels() * static_cast<double>(tx) : window_->width();
+    width = picture ? platform::PixelsToTwips(picture->widthPixels(), tx) : window_->width();
   if (height < ty)
-    height = picture ? picture->heightPixels() * static_cast<double>(ty) : window_->height();
+    height = picture ? platform::PixelsToTwips(picture->heightPixels(), ty) : window_->height();
   window_->setWidth(static_cast<platform::Twips>(width));
   window_->setHeight(static_cast<platform::Twips>(height));
 }
@@ -60,15 +60,15 @@ void PhotoFrame::SizeToPicture() {
     SizeByRule();
     return;
   }
-  SetSize(picture->widthPixels() * static_cast<double>(app_.desktop.twipsPerPixelX()),
-          picture->heightPixels() * static_cast<double>(app_.desktop.twipsPerPixelY()));
+  SetSize(platform::PixelsToTwips(picture->widthPixels(), app_.desktop.twipsPerPixelX()),
+          platform::PixelsToTwips(picture->heightPixels(), app_.desktop.twipsPerPixelY()));
 }
 
 void PhotoFrame::Form_MouseDown(std::int16_t Button, std::int16_t /*Shift*/, float /*X*/,
                                 float /*Y*/) {
   if (Button != platform::kRightButton) return;
   window_->setTopmost(true);
-  app_.form1()->ApplyEnabledStates(EnabledEvent::kFramePinned);
+  app_.form1().get().ApplyEnabledStates(EnabledEvent::kFramePinned);
   Timer1().setEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 // The window-system layer: everything the program needs of the desktop, in its own terms.
-// Backends: platform/qt (the real desktop) and platform/sim (a simulated desktop for tests).
+// Backends: platform/qt (the real desktop on Linux), platform/win32 (the native Windows program)
+// and platform/sim (a simulated desktop for behaviour tests).
 #pragma once
 
 #include <functional>

@@ -10,6 +10,9 @@ namespace somorea::platform {
 // All window geometry is in twips (1/1440 inch), single precision.
 using Twips = float;
 
+// The screen's twips per pixel at its dots per inch: 15 at 96 dpi, 12 at 120.
+inline float TwipsPerPixel(double dotsPerInch) { return static_cast<float>(1440.0 / dotsPerInch); }
+
 // The one conversion between twips and whole screen pixels, for every backend: to the nearest
 // pixel, halves away from zero; back exactly, in double precision before the narrowing.
 inline int TwipsToPixels(Twips twips, float twipsPerPixel) {
@@ -27,6 +30,11 @@ using IconHandle = std::uint32_t;
 inline constexpr std::int16_t kLeftButton = 1;
 inline constexpr std::int16_t kRightButton = 2;
 inline constexpr std::int16_t kMiddleButton = 4;
+
+// The keys held during a mouse event, as the mouse handlers' Shift receives them: their sum.
+inline constexpr std::int16_t kShiftMask = 1;
+inline constexpr std::int16_t kCtrlMask = 2;
+inline constexpr std::int16_t kAltMask = 4;
 
 // A point in screen pixels; left of or above the primary screen is negative.
 struct Point {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/picture_box.h"
 #include "platform/windows.h"
 #include "settings_window/enabled_states.h"
+#include "settings_window/picture_box.h"
 
 namespace somorea {
 
@@ -39,7 +39,7 @@ class Form1 {
   // Controls, in the order the window defines them.
   platform::ComboBox* Combo1 = nullptr;
   platform::CommandButton* Command3 = nullptr;
-  std::unique_ptr<platform::PictureBox> Picture1;
+  std::unique_ptr<PictureBox> Picture1;
   platform::CommandButton* Command2 = nullptr;
   platform::CheckBox* Check1 = nullptr;
   platform::CommandButton* Command1 = nullptr;

@@ -18,9 +18,9 @@ struct MeasuredSize {
 
 // The measuring box's outer size for a picture, if it fits the 16-bit size fields. An empty
 // picture leaves the box as it is.
-std::optional<MeasuredSize> Measure(const platform::PictureBox& box,
-                                    const platform::Picture& picture, float tx, float ty) {
-  platform::PictureBox probe(box.width(), box.height());
+std::optional<MeasuredSize> Measure(const PictureBox& box, const platform::Picture& picture,
+                                    float tx, float ty) {
+  PictureBox probe(box.width(), box.height());
   probe.setPicture(picture, tx, ty);
   const auto width = ToInteger16(probe.width());
   const auto height = ToInteger16(probe.height());

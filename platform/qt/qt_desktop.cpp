@@ -17,8 +17,8 @@ QtDesktop::QtDesktop() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const double dpiX = screen->logicalDotsPerInchX() * screen->devicePixelRatio();
     const double dpiY = screen->logicalDotsPerInchY() * screen->devicePixelRatio();
-    if (dpiX > 0) twipsPerPixelX_ = static_cast<float>(1440.0 / dpiX);
-    if (dpiY > 0) twipsPerPixelY_ = static_cast<float>(1440.0 / dpiY);
+    if (dpiX > 0) twipsPerPixelX_ = TwipsPerPixel(dpiX);
+    if (dpiY > 0) twipsPerPixelY_ = TwipsPerPixel(dpiY);
   }
 }
 

@@ -92,7 +92,7 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
 
 void QtDesktop::messageBox(const std::string& text, int style, const std::string& title) {
   UseJapaneseQtTexts();
-  QMessageBox box((style & 16) ? QMessageBox::Critical : QMessageBox::NoIcon,
+  QMessageBox box((style & kMessageBoxCritical) ? QMessageBox::Critical : QMessageBox::NoIcon,
                   QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   if (style & kMessageBoxSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);

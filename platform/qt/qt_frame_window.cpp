@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/qt/fallback_log.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
 #include "platform/qt/qt_picture.h"
@@ -90,6 +91,7 @@ QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
   widget_.setWindowTitle(QString::fromStdString(design.caption));
   widget_.resize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
   timer_.setInterval(design.timerInterval);
+  if (painted_) LogFallbackOnce(QStringLiteral("frames: not on X11; each frame paints its face"));
 }
 
 QtFrameWindow::~QtFrameWindow() = default;
@@ -171,6 +173,8 @@ void QtFrameWindow::refreshFace() {
   }
   // From here on the frame paints its face itself, as off X11.
   painted_ = true;
+  LogFallbackOnce(QStringLiteral(
+      "frames: the X server took no background picture; a frame paints its face itself"));
   if (widget_.testAttribute(Qt::WA_PaintOnScreen)) {
     x11::ClearBackground(window);
     widget_.setAttribute(Qt::WA_PaintOnScreen, false);
@@ -190,6 +194,9 @@ void QtFrameWindow::beginCaptionDrag() {
   // the button went down: the move is anchored at the press, so the point that was pressed stays
   // under the pointer.
   if (x11::RequestMove(widget_.winId(), pressPosition_.x(), pressPosition_.y())) return;
+  LogFallbackOnce(QStringLiteral(
+      "drag: the window manager moves no window on request (_NET_WM_MOVERESIZE); the frame "
+      "follows the pointer"));
   followingPointer_ = true;
   pointerOffset_ = pressPosition_ - widget_.pos();
 }

@@ -2,27 +2,20 @@
 
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/qt/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
 
 namespace {
 
-xcb_connection_t* Connection() {
-  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
-
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+  const auto reply = Owned(xcb_intern_atom_reply(c, cookie, nullptr));
   if (!reply) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
+  return reply->atom;
 }
 
 struct Atoms {
@@ -48,21 +41,17 @@ const Atoms& GetAtoms(xcb_connection_t* c) {
   return atoms;
 }
 
-xcb_window_t Root(xcb_connection_t* c) {
-  return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
-
 // Whether the running window manager lists the atom in the root's _NET_SUPPORTED.
 bool Supported(xcb_connection_t* c, xcb_atom_t atom) {
   const Atoms& a = GetAtoms(c);
   const auto cookie = xcb_get_property(c, 0, Root(c), a.supported, XCB_ATOM_ATOM, 0, 4096);
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+  const auto reply = Owned(xcb_get_property_reply(c, cookie, nullptr));
   if (!reply) return false;
-  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-  const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+  const int count =
+      xcb_get_property_value_length(reply.get()) / static_cast<int>(sizeof(xcb_atom_t));
   bool found = false;
   for (int i = 0; i < count && !found; ++i) found = atoms[i] == atom;
-  std::free(reply);
   return found;
 }
 

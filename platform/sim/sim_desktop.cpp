@@ -54,7 +54,7 @@ void SimDesktop::trayMessage(std::uint32_t hWnd, int mouseMessage) {
   if (trayIcons.find({hWnd, 1}) == trayIcons.end()) return;
   const auto form = forms.find(hWnd);
   if (form == forms.end() || !form->second->onMouseMove) return;
-  form->second->onMouseMove(0, 0, static_cast<float>(mouseMessage * twipsPerPixel_), 0);
+  form->second->onMouseMove(0, 0, PixelsToTwips(mouseMessage, twipsPerPixel_), 0);
 }
 
 std::optional<std::string> SimDesktop::showOpenDialog(const std::string& filter) {
@@ -138,8 +138,8 @@ void SimDesktop::movePointer(int x, int y) {
     f->second->onMouseMove(buttons_, 0, static_cast<float>(x - w->rect.left),
                            static_cast<float>(y - w->rect.top));
   } else if (auto m = forms.find(w->handle); m != forms.end() && m->second->onMouseMove) {
-    m->second->onMouseMove(buttons_, 0, static_cast<float>((x - w->rect.left) * twipsPerPixel_),
-                           static_cast<float>((y - w->rect.top) * twipsPerPixel_));
+    m->second->onMouseMove(buttons_, 0, PixelsToTwips(x - w->rect.left, twipsPerPixel_),
+                           PixelsToTwips(y - w->rect.top, twipsPerPixel_));
   }
 }
 

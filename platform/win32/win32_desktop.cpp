@@ -23,8 +23,8 @@ Win32Desktop::Win32Desktop(HINSTANCE instance) : instance_(instance) {
   dpiX_ = std::max(1, GetDeviceCaps(screen, LOGPIXELSX));
   dpiY_ = std::max(1, GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(nullptr, screen);
-  twipsPerPixelX_ = static_cast<float>(1440.0 / dpiX_);
-  twipsPerPixelY_ = static_cast<float>(1440.0 / dpiY_);
+  twipsPerPixelX_ = TwipsPerPixel(dpiX_);
+  twipsPerPixelY_ = TwipsPerPixel(dpiY_);
 
   // The icon's image of the size the system draws at this DPI: the window's at the large
   // size, the tray's at the small one.

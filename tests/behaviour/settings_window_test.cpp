@@ -229,7 +229,7 @@ TEST(SettingsWindow, HiddenAndShownAgainKeepsItsDisplays) {
   run.choosePhoto("/p/a.jpg");
   run.button(run.form1().Command2).click();  // hang: hides the window
   EXPECT_FALSE(run.form1Window().visible());
-  run.trayPress(513, "写真の変更");
+  run.trayPress(platform::WM_LBUTTONDOWN, "写真の変更");
   EXPECT_TRUE(run.form1Window().visible());
   EXPECT_EQ(run.combo().text(), "2");
   EXPECT_EQ(run.form1().Label1->caption(), "100×80　ピクセル");

@@ -1,0 +1,33 @@
+// The invisible measuring box: it sizes itself to its picture, and its single-line border adds
+// one pixel on every side, so its outer size is the picture's plus two pixels each way.
+#pragma once
+
+#include <utility>
+
+#include "platform/types.h"
+
+namespace somorea {
+
+class PictureBox {
+ public:
+  PictureBox(platform::Twips width, platform::Twips height) : width_(width), height_(height) {}
+
+  // An empty picture leaves the box at the size it had.
+  void setPicture(platform::Picture picture, float twipsPerPixelX, float twipsPerPixelY) {
+    picture_ = std::move(picture);
+    if (picture_) {
+      width_ = platform::PixelsToTwips(picture_->widthPixels() + 2, twipsPerPixelX);
+      height_ = platform::PixelsToTwips(picture_->heightPixels() + 2, twipsPerPixelY);
+    }
+  }
+  const platform::Picture& picture() const { return picture_; }
+  platform::Twips width() const { return width_; }
+  platform::Twips height() const { return height_; }
+
+ private:
+  platform::Picture picture_;
+  platform::Twips width_;
+  platform::Twips height_;
+};
+
+}  // namespace somorea
