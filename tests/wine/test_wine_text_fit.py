@@ -80,6 +80,10 @@ class NotoAt144Dpi(TextFit, WineTest):
     dpi, faces, font_name = 144, NOTO_FACES, "noto"
 
 
+class NotoAt192Dpi(TextFit, WineTest):
+    dpi, faces, font_name = 192, NOTO_FACES, "noto"
+
+
 class IpaAt96Dpi(TextFit, WineTest):
     dpi, faces, font_name = 96, IPA_FACES, "ipa"
 
