@@ -55,7 +55,13 @@ std::wstring UserSidOfWindow(HWND window) {
 // object names carry no path, and any folder gives a name of the same length.
 std::wstring FolderKey(const std::string& startDir) {
   std::wstring folder = Wide(startDir);
-  if (!folder.empty()) CharUpperBuffW(folder.data(), static_cast<DWORD>(folder.size()));
+  // Upper case by the invariant rules, as the file system folds names: the user's language
+  // (Turkish i, for one) plays no part.
+  if (!folder.empty()) {
+    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, folder.data(),
+                  static_cast<int>(folder.size()), folder.data(), static_cast<int>(folder.size()),
+                  nullptr, nullptr, 0);
+  }
   unsigned char digest[32] = {};
   BCRYPT_ALG_HANDLE algorithm = nullptr;
   BCRYPT_HASH_HANDLE hash = nullptr;
