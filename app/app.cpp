@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/photo_size.h"
 #include "frames/photo_frame.h"
 #include "settings_window/form1.h"
 
@@ -34,6 +35,12 @@ std::string App::photoIniPath() const {
   std::string path = StartDir;
   if (path.empty() || path.back() != desktop.pathSeparator()) path += desktop.pathSeparator();
   return path + "photo.ini";
+}
+
+platform::PixelSize App::HangingSizeOf(const platform::Picture& picture) const {
+  if (!picture) return {};
+  return HangingSize(picture->ownSize(), desktop.twipsPerPixelX(), desktop.twipsPerPixelY(),
+                     desktop.availableArea());
 }
 
 void App::AddTrayIcon(platform::WindowHandle hWnd, platform::IconHandle hIcon,

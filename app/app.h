@@ -46,6 +46,10 @@ class App {
 
   std::string photoIniPath() const;
 
+  // The size a picture hangs at on this screen (its own, or fitted to the size fields and the
+  // work area); nothing for an empty picture.
+  platform::PixelSize HangingSizeOf(const platform::Picture& picture) const;
+
   platform::Desktop& desktop;
   SlotTable Slots;
   std::uint8_t CurrentSlot = 0;

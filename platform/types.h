@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "platform/picture_size.h"
 
 namespace somorea::platform {
 
@@ -47,8 +50,15 @@ struct Point {
 class PictureData {
  public:
   virtual ~PictureData() = default;
+  // The picture's own size, upright: what its file holds once its orientation is applied.
   virtual int widthPixels() const = 0;
   virtual int heightPixels() const = 0;
+  PixelSize ownSize() const { return {widthPixels(), heightPixels()}; }
+  // The pixels actually kept: the own size, or less for a picture decoded at a reduced scale
+  // because it is only ever shown smaller.
+  virtual PixelSize keptSize() const { return ownSize(); }
+  // The file it was decoded from.
+  virtual std::string sourcePath() const { return {}; }
 };
 
 // An empty picture is a null pointer.

@@ -21,7 +21,7 @@ void Form1::CreateControls() {
   Command1->onClick = [this] { Command1_Click(); };
   Label2 =
       &w.addLabel({"No.", {1500, 240, 315, 255, 7}, {"ＭＳ ゴシック", 12, true}, false, false});
-  Image1 = &w.addImage({120, 660, 2355, 1695, -1});
+  Image1 = &w.addImage(kPreviewPlace);
   Label1 =
       &w.addLabel({"", {120, 2460, 2355, 255, 1}, {"ＭＳ Ｐゴシック", 9.75f, false}, true, true});
 }

@@ -1,5 +1,6 @@
-// The invisible measuring box: it sizes itself to its picture, and its single-line border adds
-// one pixel on every side, so its outer size is the picture's plus two pixels each way.
+// The invisible measuring box: it sizes itself to its picture as the picture hangs, and its
+// single-line border adds one pixel on every side, so its outer size is that size plus two
+// pixels each way.
 #pragma once
 
 #include <utility>
@@ -13,11 +14,12 @@ class PictureBox {
   PictureBox(platform::Twips width, platform::Twips height) : width_(width), height_(height) {}
 
   // An empty picture leaves the box at the size it had.
-  void setPicture(platform::Picture picture, float twipsPerPixelX, float twipsPerPixelY) {
+  void setPicture(platform::Picture picture, platform::PixelSize hangingSize, float twipsPerPixelX,
+                  float twipsPerPixelY) {
     picture_ = std::move(picture);
     if (picture_) {
-      width_ = platform::PixelsToTwips(picture_->widthPixels() + 2, twipsPerPixelX);
-      height_ = platform::PixelsToTwips(picture_->heightPixels() + 2, twipsPerPixelY);
+      width_ = platform::PixelsToTwips(hangingSize.width + 2, twipsPerPixelX);
+      height_ = platform::PixelsToTwips(hangingSize.height + 2, twipsPerPixelY);
     }
   }
   const platform::Picture& picture() const { return picture_; }

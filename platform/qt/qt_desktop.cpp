@@ -35,6 +35,14 @@ Point QtDesktop::cursorPosition() {
   return {p.x(), p.y()};
 }
 
+PixelSize QtDesktop::availableArea() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  // In device pixels, as the frames are sized.
+  const QSize area = screen->availableGeometry().size() * screen->devicePixelRatio();
+  return {area.width(), area.height()};
+}
+
 std::string QtDesktop::currentDirectory() const {
   std::error_code error;
   const auto path = std::filesystem::current_path(error);

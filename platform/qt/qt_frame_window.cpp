@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "platform/qt/fallback_log.h"
 #include "platform/qt/qt_desktop.h"
@@ -43,7 +45,8 @@ QPaintEngine* FrameWidget::paintEngine() const {
 void FrameWidget::paintEvent(QPaintEvent* event) {
   if (testAttribute(Qt::WA_PaintOnScreen)) return;
   QPainter painter(this);
-  const QImage* image = ImageOf(owner_.picture_);
+  if (owner_.paintedFace_.isNull()) owner_.paintedFace_ = owner_.faceImage();
+  const QImage* image = owner_.paintedFace_.isNull() ? nullptr : &owner_.paintedFace_;
   // Transparent pixels show the window colour, as on the server's face.
   const QRegion background =
       image && !image->hasAlphaChannel()
@@ -84,6 +87,14 @@ void FrameWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void FrameWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) owner_.followingPointer_ = false;
+}
+
+void FrameWidget::wheelEvent(QWheelEvent* event) {
+  const int turn = event->angleDelta().y();
+  if (turn == 0 || !owner_.onMouseWheel) return;
+  owner_.onMouseWheel(static_cast<std::int16_t>(std::clamp(turn, -32768, 32767)),
+                      ShiftOf(event->modifiers()), static_cast<float>(event->position().x()),
+                      static_cast<float>(event->position().y()));
 }
 
 QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
@@ -140,7 +151,16 @@ void QtFrameWindow::setPicture(Picture picture) {
   faceChanged();
 }
 
+QImage QtFrameWindow::faceImage() const {
+  const QImage* image = ImageOf(picture_);
+  if (!image || image->isNull()) return {};
+  const PixelSize shown = FitInside(picture_->ownSize(), {widget_.width(), widget_.height()});
+  if (shown == picture_->keptSize()) return *image;
+  return image->scaled(shown.width, shown.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void QtFrameWindow::faceChanged() {
+  paintedFace_ = QImage();
   if (painted_) {
     widget_.update();
     return;
@@ -160,10 +180,12 @@ void QtFrameWindow::refreshFace() {
   const WId window = widget_.winId();
   if (!faceStale_ && window == faceWindow_ && widget_.size() == faceSize_) return;
   // The face is made in device pixels, one to one with the picture's.
-  const bool made =
-      widget_.devicePixelRatioF() == 1.0 &&
-      x11::SetBackgroundFace(window, widget_.width(), widget_.height(), ImageOf(picture_),
-                             widget_.palette().color(QPalette::Base).rgb());
+  // The scaled face is only passed on to the server, never kept here.
+  const QImage face = widget_.devicePixelRatioF() == 1.0 ? faceImage() : QImage();
+  const bool made = widget_.devicePixelRatioF() == 1.0 &&
+                    x11::SetBackgroundFace(window, widget_.width(), widget_.height(),
+                                           face.isNull() ? nullptr : &face,
+                                           widget_.palette().color(QPalette::Base).rgb());
   if (made) {
     faceWindow_ = window;
     faceSize_ = widget_.size();

@@ -3,30 +3,28 @@
 #include <gdiplus.h>
 
 #include <memory>
-#include <string>
 
-#include "platform/win32/exif_orientation.h"
+#include "platform/win32/text.h"
 
 namespace somorea::platform::win32 {
 
 namespace gp = Gdiplus::DllExports;
 
-namespace {
-
-// The leading bytes of a file, or none when it cannot be read.
-std::string LeadingBytes(const std::wstring& path, std::size_t count) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string bytes(count, '\0');
-  DWORD got = 0;
-  if (!ReadFile(file, bytes.data(), static_cast<DWORD>(count), &got, nullptr)) got = 0;
-  CloseHandle(file);
-  bytes.resize(got);
-  return bytes;
+PictureDecoder::PictureDecoder() {
+  Gdiplus::GdiplusStartupInput input;
+  Gdiplus::GdiplusStartup(&token_, &input, nullptr);
 }
 
-// The turn that shows a picture upright, for its EXIF orientation.
+PictureDecoder::~PictureDecoder() {
+  if (token_) Gdiplus::GdiplusShutdown(token_);
+}
+
+namespace {
+
+// The system decodes every picture whole; more than 2^28 pixels (a gigabyte) is not asked of it.
+constexpr double kPixelLimit = 268435456.0;
+
+// The turn that shows a photo upright, from its EXIF orientation (1 to 8).
 Gdiplus::RotateFlipType UprightTurn(int orientation) {
   switch (orientation) {
     case 2:
@@ -48,42 +46,76 @@ Gdiplus::RotateFlipType UprightTurn(int orientation) {
   }
 }
 
+// The picture drawn smoothly into a new bitmap of the kept size, on the background.
+Gdiplus::GpBitmap* Scaled(Gdiplus::GpImage* image, PixelSize kept, Gdiplus::ARGB background) {
+  Gdiplus::GpBitmap* scaled = nullptr;
+  if (gp::GdipCreateBitmapFromScan0(kept.width, kept.height, 0, PixelFormat32bppARGB, nullptr,
+                                    &scaled) != Gdiplus::Ok) {
+    return nullptr;
+  }
+  Gdiplus::GpGraphics* graphics = nullptr;
+  if (gp::GdipGetImageGraphicsContext(scaled, &graphics) != Gdiplus::Ok) {
+    gp::GdipDisposeImage(scaled);
+    return nullptr;
+  }
+  gp::GdipGraphicsClear(graphics, background);
+  gp::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
+  gp::GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeHalf);
+  const Gdiplus::Status drawn =
+      gp::GdipDrawImageRectI(graphics, image, 0, 0, kept.width, kept.height);
+  gp::GdipDeleteGraphics(graphics);
+  if (drawn != Gdiplus::Ok) {
+    gp::GdipDisposeImage(scaled);
+    return nullptr;
+  }
+  return scaled;
+}
+
 }  // namespace
 
-PictureDecoder::PictureDecoder() {
-  Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-}
-
-PictureDecoder::~PictureDecoder() {
-  if (token_) Gdiplus::GdiplusShutdown(token_);
-}
-
-Picture PictureDecoder::load(const std::wstring& path, COLORREF background) const {
+Picture PictureDecoder::load(const std::string& path, PixelSize shownWithin, int orientation,
+                             COLORREF background) const {
   Gdiplus::GpBitmap* image = nullptr;
   // The bitmap is made from the decoder at once, so the file is not kept open.
-  if (gp::GdipCreateBitmapFromFile(path.c_str(), &image) != Gdiplus::Ok || !image) {
+  if (gp::GdipCreateBitmapFromFile(Wide(path).c_str(), &image) != Gdiplus::Ok || !image) {
     throw PictureError("not a picture that the system can read");
   }
   std::unique_ptr<Gdiplus::GpBitmap, decltype(&gp::GdipDisposeImage)> owner(image,
                                                                             gp::GdipDisposeImage);
-  // Upright as the camera's orientation tag says; the sizes below are then the upright ones.
-  const Gdiplus::RotateFlipType turn =
-      UprightTurn(ExifOrientation(LeadingBytes(path, kExifSearchBytes)));
-  if (turn != Gdiplus::RotateNoneFlipNone) gp::GdipImageRotateFlip(image, turn);
   // Pixels, not the physical size that the file's resolution would give.
   UINT width = 0;
   UINT height = 0;
   gp::GdipGetImageWidth(image, &width);
   gp::GdipGetImageHeight(image, &height);
-  HBITMAP bitmap = nullptr;
+  if (static_cast<double>(width) * height > kPixelLimit) {
+    throw PictureTooLarge(static_cast<int>(width), static_cast<int>(height));
+  }
+  const Gdiplus::RotateFlipType turn = UprightTurn(orientation);
+  if (turn != Gdiplus::RotateNoneFlipNone) {
+    gp::GdipImageRotateFlip(image, turn);
+    gp::GdipGetImageWidth(image, &width);
+    gp::GdipGetImageHeight(image, &height);
+  }
+  const PixelSize own{static_cast<int>(width), static_cast<int>(height)};
   const Gdiplus::ARGB argb = 0xFF000000u | (GetRValue(background) << 16) |
                              (GetGValue(background) << 8) | GetBValue(background);
+  // Only the pixels that are shown are kept.
+  const PixelSize kept = FitInside(own, shownWithin);
+  if (kept != own && !kept.empty()) {
+    if (Gdiplus::GpBitmap* scaled = Scaled(image, kept, argb)) owner.reset(scaled);
+  }
+  UINT keptWidth = 0;
+  UINT keptHeight = 0;
+  gp::GdipGetImageWidth(owner.get(), &keptWidth);
+  gp::GdipGetImageHeight(owner.get(), &keptHeight);
+  HBITMAP bitmap = nullptr;
   if (width == 0 || height == 0 ||
-      gp::GdipCreateHBITMAPFromBitmap(image, &bitmap, argb) != Gdiplus::Ok || !bitmap) {
+      gp::GdipCreateHBITMAPFromBitmap(owner.get(), &bitmap, argb) != Gdiplus::Ok || !bitmap) {
     throw PictureError("the picture could not be decoded");
   }
-  return std::make_shared<Win32Picture>(bitmap, static_cast<int>(width), static_cast<int>(height));
+  return std::make_shared<Win32Picture>(
+      bitmap, own.width, own.height,
+      PixelSize{static_cast<int>(keptWidth), static_cast<int>(keptHeight)}, path);
 }
 
 void DrawPicture(HDC dc, const Picture& picture, int x, int y) {
@@ -91,7 +123,8 @@ void DrawPicture(HDC dc, const Picture& picture, int x, int y) {
   if (!bitmap) return;
   HDC memory = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(dc, x, y, picture->widthPixels(), picture->heightPixels(), memory, 0, 0, SRCCOPY);
+  const PixelSize kept = picture->keptSize();
+  BitBlt(dc, x, y, kept.width, kept.height, memory, 0, 0, SRCCOPY);
   SelectObject(memory, old);
   DeleteDC(memory);
 }
@@ -103,8 +136,9 @@ void StretchPicture(HDC dc, const Picture& picture, const RECT& to) {
   HGDIOBJ old = SelectObject(memory, bitmap);
   SetStretchBltMode(dc, HALFTONE);
   SetBrushOrgEx(dc, 0, 0, nullptr);
-  StretchBlt(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, memory, 0, 0,
-             picture->widthPixels(), picture->heightPixels(), SRCCOPY);
+  const PixelSize kept = picture->keptSize();
+  StretchBlt(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, memory, 0, 0, kept.width,
+             kept.height, SRCCOPY);
   SelectObject(memory, old);
   DeleteDC(memory);
 }
