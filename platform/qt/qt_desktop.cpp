@@ -22,7 +22,10 @@ QtDesktop::QtDesktop() {
   }
 }
 
-QtDesktop::~QtDesktop() { delete openDialog_; }
+QtDesktop::~QtDesktop() {
+  delete openDialog_;
+  delete textWindow_;
+}
 
 int QtDesktop::toPixelsX(Twips twips) const { return TwipsToPixels(twips, twipsPerPixelX_); }
 int QtDesktop::toPixelsY(Twips twips) const { return TwipsToPixels(twips, twipsPerPixelY_); }

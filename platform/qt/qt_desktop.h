@@ -40,7 +40,9 @@ class QtDesktop : public QObject, public Desktop {
   void notifyIcon(std::uint32_t message, const TrayIconData& data) override;
   std::optional<std::string> showOpenDialog(const std::string& filter) override;
   void messageBox(const std::string& text, int style, const std::string& title) override;
-  void openDocument(const std::string& path) override;
+  bool openDocument(const std::string& path) override;
+  std::optional<std::string> installedFile(const std::string& name) const override;
+  void showText(const std::string& title, const std::string& text) override;
   void endProcess() override;
 
   // Forms register themselves so that tray messages find the window named by the record.
@@ -75,6 +77,7 @@ class QtDesktop : public QObject, public Desktop {
   QPointer<QFileDialog> openDialog_;
   QPointer<QLineEdit> openDialogName_;
   QPointer<QAbstractItemView> openDialogList_;
+  QPointer<QWidget> textWindow_;  // showText's window, made on first use
 
   float twipsPerPixelX_ = 15;
   float twipsPerPixelY_ = 15;

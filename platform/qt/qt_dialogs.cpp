@@ -1,8 +1,7 @@
-// The file-open dialog, message boxes, opening a document, and Qt's texts in Japanese.
+// The file-open dialog, message boxes, and Qt's texts in Japanese.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -129,12 +128,6 @@ void QtDesktop::messageBox(const std::string& text, int style, const std::string
   box.setWindowModality(Qt::ApplicationModal);
   if (style & kMessageBoxSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
-}
-
-void QtDesktop::openDocument(const std::string& path) {
-  // The desktop's opener takes a file URL, which needs an absolute, clean path.
-  const QString absolute = QDir::cleanPath(QFileInfo(FromNative(path)).absoluteFilePath());
-  QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
 }
 
 }  // namespace somorea::platform::qt

@@ -164,7 +164,8 @@ CheckBox& Win32FormWindow::addCheckBox(const std::string& caption, const Control
 }
 
 Label& Win32FormWindow::addLabel(const LabelDesign& design) {
-  DWORD style = SS_OWNERDRAW;
+  // SS_NOTIFY: the label takes the pointer, so that its hint can show.
+  DWORD style = SS_OWNERDRAW | SS_NOTIFY;
   if (design.border) style |= WS_BORDER;
   HWND label = addControl(L"STATIC", design.caption, style, design.place);
   auto control = std::make_shared<Win32Label>(label, design, desktop_.dpiY());

@@ -27,28 +27,12 @@ class CodePage932(WineTest):
         p = self.start()
         p.mapped_window(TITLE)
         p.click_control(120, 180, 1035, 375)
-        dialog = p.mapped_window("開く")
-        # The program's own error box, titled with its name.
-        ours = lambda: [w for w in p.windows(TITLE) if w != p.settings_window()
-                        and self.desk.mapped(w)]
-        # The dialog's own "not found" box, which has no title: xdotool types a letter outside
-        # the keyboard's layout by remapping a key for a moment, and Wine now and then reads the
-        # key before the change. Then the name is typed again.
-        known = set(self.desk.client_windows(p.pid))
-        dialogs = lambda: [w for w in self.desk.client_windows(p.pid)
-                           if w not in known and self.desk.mapped(w) and w not in ours()]
-        for _ in range(3):
-            self.desk.focus(dialog)
-            self.desk.xdotool("key", "ctrl+a")
-            self.desk.xdotool("type", "--delay", "20", windows_path(folder) + "\\café.jpg")
-            self.desk.xdotool("key", "Return")
-            wait_for(lambda: ours() or dialogs(), 15, what="the error box")
-            if ours():
-                break
-            self.desk.dismiss(dialogs()[0])
-        box = wait_for(ours, 5, what="the program's error box")[0]
+        # The program's own error box, titled with its name, and the slot stays empty.
+        box = p.choose_in_open_dialog(
+            windows_path(folder) + "\\café.jpg",
+            lambda: [w for w in p.windows(TITLE) if w != p.settings_window()
+                     and self.desk.mapped(w)])[0]
         self.desk.dismiss(box)
-        # And the slot stays empty.
         p.close_settings_window()
         p.wait_exit()
         self.assertEqual(p.records()[0][:2], ["0", '""'])
