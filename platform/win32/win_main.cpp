@@ -9,7 +9,7 @@
 #include "platform/win32/single_instance.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
-#include "tray/tray_menu.h"
+#include "tray/menu_commands.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The shell's "open" verb and the file dialog expect a single-threaded apartment.
@@ -24,9 +24,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (!running.handOver()) {
       somorea::App app(desktop);
       app.Main();
+      // A later start's request, as the Linux program answers it: the settings window comes up.
       running.listen([&app, &desktop] {
-        if (app.ended()) return;
-        somorea::tray::m1_Click(app);
+        somorea::tray::AnswerRequest(app, somorea::tray::ShowRequestLine());
         desktop.activateShownForm();
       });
       code = desktop.run();
