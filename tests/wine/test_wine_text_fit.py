@@ -51,8 +51,14 @@ class TextFit:
         x0, y0 = p.client_origin()
         face = lambda: self.desk.pixel(x0 + 2, y0 + 2)
         label = self.rect(p, "Label1")
-        wait_for(lambda: any(sum(c) < 384 for row in self.desk.grab(*inset(label, 2)).pixels(
-            *inset(label, 2)) for c in row), what="the size label written")
+
+        def written():
+            """The size label painted: the form's face in it, and text."""
+            pixels = [c for row in self.desk.grab(*inset(label, 1)).pixels(*inset(label, 1))
+                      for c in row]
+            return pixels[0] == face() and any(sum(c) < 384 for c in pixels)
+
+        wait_for(written, what="the size label written")
         x, y, w, h, _ = self.desk.geometry(wid)
         shot = self.desk.grab(x, y, w, h, f"wine-text-fit-{self.dpi}dpi-{self.font_name}")
         background = face()
