@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/qt/fallback_log.h"
+#include "platform/qt/hover_clock.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
 #include "platform/qt/qt_picture.h"
@@ -14,19 +15,28 @@
 
 namespace somorea::platform::qt {
 
-QtTimer::QtTimer() {
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (onTimer) onTimer();
-  });
-}
+QtTimer::QtTimer(HoverClock& clock)
+    : clock_(clock), id_(clock.add([this] {
+        if (onTimer) onTimer();
+      })) {}
+
+QtTimer::~QtTimer() { clock_.remove(id_); }
+
+bool QtTimer::enabled() const { return clock_.running(id_); }
 
 void QtTimer::setEnabled(bool enabled) {
-  if (enabled == timer_.isActive()) return;
+  if (enabled == this->enabled()) return;
   if (enabled) {
-    timer_.start();
+    clock_.start(id_, interval_);
   } else {
-    timer_.stop();
+    clock_.stop(id_);
   }
+}
+
+void QtTimer::setInterval(int milliseconds) {
+  interval_ = milliseconds;
+  // A running timer keeps to its new interval from now on, as a Qt timer does.
+  if (enabled()) clock_.start(id_, interval_);
 }
 
 FrameWidget::FrameWidget(QtFrameWindow& owner)
@@ -89,6 +99,20 @@ void FrameWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) owner_.followingPointer_ = false;
 }
 
+bool FrameWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      owner_.desktop_.hoverClock().wake();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
 void FrameWidget::wheelEvent(QWheelEvent* event) {
   const int turn = event->angleDelta().y();
   if (turn == 0 || !owner_.onMouseWheel) return;
@@ -98,7 +122,7 @@ void FrameWidget::wheelEvent(QWheelEvent* event) {
 }
 
 QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
-    : desktop_(desktop), widget_(*this), painted_(!x11::Available()) {
+    : desktop_(desktop), widget_(*this), timer_(desktop.hoverClock()), painted_(!x11::Available()) {
   widget_.setWindowTitle(QString::fromStdString(design.caption));
   widget_.resize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
   timer_.setInterval(design.timerInterval);
@@ -111,16 +135,27 @@ Twips QtFrameWindow::left() const { return desktop_.toTwipsX(widget_.x()); }
 Twips QtFrameWindow::top() const { return desktop_.toTwipsY(widget_.y()); }
 Twips QtFrameWindow::width() const { return desktop_.toTwipsX(widget_.width()); }
 Twips QtFrameWindow::height() const { return desktop_.toTwipsY(widget_.height()); }
-void QtFrameWindow::setLeft(Twips v) { widget_.move(desktop_.toPixelsX(v), widget_.y()); }
-void QtFrameWindow::setTop(Twips v) { widget_.move(widget_.x(), desktop_.toPixelsY(v)); }
+// A hidden widget's move or resize sends its event only when it is shown; the hover ticks read
+// the new geometry at once.
+void QtFrameWindow::setLeft(Twips v) {
+  widget_.move(desktop_.toPixelsX(v), widget_.y());
+  desktop_.hoverClock().wake();
+}
+
+void QtFrameWindow::setTop(Twips v) {
+  widget_.move(widget_.x(), desktop_.toPixelsY(v));
+  desktop_.hoverClock().wake();
+}
 
 void QtFrameWindow::setWidth(Twips v) {
   widget_.resize(desktop_.toPixelsX(v), widget_.height());
+  desktop_.hoverClock().wake();
   faceChanged();
 }
 
 void QtFrameWindow::setHeight(Twips v) {
   widget_.resize(widget_.width(), desktop_.toPixelsY(v));
+  desktop_.hoverClock().wake();
   faceChanged();
 }
 bool QtFrameWindow::visible() const { return widget_.isVisible(); }
@@ -179,13 +214,26 @@ void QtFrameWindow::refreshFace() {
   if (painted_) return;
   const WId window = widget_.winId();
   if (!faceStale_ && window == faceWindow_ && widget_.size() == faceSize_) return;
-  // The face is made in device pixels, one to one with the picture's.
-  // The scaled face is only passed on to the server, never kept here.
-  const QImage face = widget_.devicePixelRatioF() == 1.0 ? faceImage() : QImage();
-  const bool made = widget_.devicePixelRatioF() == 1.0 &&
-                    x11::SetBackgroundFace(window, widget_.width(), widget_.height(),
-                                           face.isNull() ? nullptr : &face,
-                                           widget_.palette().color(QPalette::Base).rgb());
+  // The face is made in device pixels, one to one with the picture's: inside the server from
+  // its copy of the picture where the frame shows the picture as it is kept (the program's copy
+  // then goes), else uploaded. A scaled face is only passed on to the server, never kept here.
+  const QRgb base = widget_.palette().color(QPalette::Base).rgb();
+  bool made = false;
+  if (widget_.devicePixelRatioF() == 1.0) {
+    const QtPicture* picture = QtPictureOf(picture_);
+    const bool asKept =
+        picture &&
+        FitInside(picture->ownSize(), {widget_.width(), widget_.height()}) == picture->keptSize();
+    const x11::HeldPicture* held = asKept ? picture->held() : nullptr;
+    made = held && x11::SetBackgroundFace(window, widget_.width(), widget_.height(), *held, base);
+    if (made) {
+      picture->dropPixels();
+    } else {
+      const QImage face = faceImage();
+      made = x11::SetBackgroundFace(window, widget_.width(), widget_.height(),
+                                    face.isNull() ? nullptr : &face, base);
+    }
+  }
   if (made) {
     faceWindow_ = window;
     faceSize_ = widget_.size();
