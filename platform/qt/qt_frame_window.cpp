@@ -260,6 +260,7 @@ void QtFrameWindow::setTopmost(bool topmost) {
 }
 
 void QtFrameWindow::beginCaptionDrag() {
+  drag_.begin();
   // The drag starts at the first movement, which has already taken the pointer away from where
   // the button went down: the move is anchored at the press, so the point that was pressed stays
   // under the pointer.

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/qt/drag_watch.h"
 #include "platform/qt/tick_schedule.h"
 #include "platform/windows.h"
 
@@ -75,6 +76,7 @@ class QtFrameWindow : public FrameWindow {
   void setTopmost(bool topmost) override;
   bool topmost() const override { return topmost_; }
   void beginCaptionDrag() override;
+  bool dragging() const override { return drag_.active(); }
   Timer& timer() override { return timer_; }
 
  private:
@@ -107,6 +109,9 @@ class QtFrameWindow : public FrameWindow {
   QPoint pointerOffset_;
   // Where the left button last went down, screen pixels.
   QPoint pressPosition_;
+  DragWatch drag_{[this] {
+    if (onDragEnd) onDragEnd();
+  }};
 };
 
 }  // namespace somorea::platform::qt
