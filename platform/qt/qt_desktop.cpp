@@ -56,6 +56,12 @@ Point QtDesktop::cursorPosition() {
   return {p.x(), p.y()};
 }
 
+void QtDesktop::pointerMayHaveMoved() {
+  if (pointer_) pointer_->invalidate();
+  // The hover clock may be resting: the ticks must see the pointer's new place.
+  hoverClock_->wake();
+}
+
 PixelSize QtDesktop::availableArea() const {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return {};

@@ -71,6 +71,9 @@ class QtDesktop : public QObject, public Desktop {
   // The frames' hover timers run on it.
   HoverClock& hoverClock() { return *hoverClock_; }
 
+  // The pointer may have moved in a way that the pointer tracker does not hear of.
+  void pointerMayHaveMoved();
+
   // The folder that the file dialog starts in next time: that of the photo chosen last, in the
   // dialog or by a drop.
   void rememberPhotoFolder(const QString& file);
