@@ -11,7 +11,9 @@ std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view wide);
 
 // The ANSI code page (CP_ACP) and back. Characters the code page lacks become its default
-// character on the way out.
+// character on the way out. Bytes that are no character of the code page (a file written in
+// another one) come in as stand-ins of their own, private-use U+F780 to U+F7FF, and go out as
+// the same bytes again: a text read and written unchanged keeps every byte.
 std::string AnsiFromUtf8(std::string_view utf8);
 std::string Utf8FromAnsi(std::string_view ansi);
 

@@ -98,13 +98,20 @@ void Win32CheckBox::command(WORD code) {
   setValue(value() == 1 ? 0 : 1);
 }
 
-Win32Label::~Win32Label() {
-  if (font_) DeleteObject(font_);
-}
-
 void Win32Label::setCaption(const std::string& caption) {
   caption_ = caption;
   SetWindowTextW(label_, Wide(caption).c_str());
+  InvalidateRect(label_, nullptr, TRUE);
+}
+
+void Win32Label::draw(const DRAWITEMSTRUCT& item) {
+  const RECT& box = item.rcItem;
+  // The form's face behind the text: the label has no background of its own.
+  FillRect(item.hDC, &box, GetSysColorBrush(COLOR_BTNFACE));
+  const std::wstring text = Wide(caption_);
+  const SIZE size{box.right - box.left, box.bottom - box.top};
+  if (!text_.fits(text, size)) text_.fit(design_.font, dpi_, text, size, design_.centred);
+  text_.draw(item.hDC, box);
 }
 
 Win32ImageBox::Win32ImageBox(Win32Desktop& desktop, HWND parent, const RECT& place) {

@@ -7,6 +7,7 @@
 
 #include "platform/controls.h"
 #include "platform/win32/native_window.h"
+#include "platform/win32/text_fit.h"
 
 namespace somorea::platform::win32 {
 
@@ -81,21 +82,26 @@ class Win32CheckBox : public Win32Control<CheckBox> {
   HWND box_;
 };
 
+// A label drawn by the form: its text fits its box whatever face the system gives.
 class Win32Label : public Win32Control<Label> {
  public:
-  Win32Label(HWND label, HFONT font) : label_(label), font_(font) {}
-  ~Win32Label() override;
+  Win32Label(HWND label, const LabelDesign& design, int dpi)
+      : label_(label), design_(design), dpi_(dpi) {}
   void setCaption(const std::string& caption) override;
   std::string caption() const override { return caption_; }
   HWND hwnd() const { return label_; }
+  // Paints the label inside its border (WM_DRAWITEM).
+  void draw(const DRAWITEMSTRUCT& item);
 
  protected:
   HWND toolTipTarget() const override { return label_; }
 
  private:
   HWND label_;
-  HFONT font_;
+  LabelDesign design_;
+  int dpi_;
   std::string caption_;
+  FittedText text_;
 };
 
 // The preview: the picture stretched to the box inside a single-line border.

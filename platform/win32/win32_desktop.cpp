@@ -30,8 +30,14 @@ Win32Desktop::Win32Desktop(HINSTANCE instance) : instance_(instance) {
   twipsPerPixelX_ = TwipsPerPixel(dpiX_);
   twipsPerPixelY_ = TwipsPerPixel(dpiY_);
 
-  icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kProgramIconResource),
-                                        IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+  // The icon's image of the size the system draws at this DPI: the window's at the large
+  // size, the tray's at the small one.
+  const auto load = [this](int width, int height) {
+    return static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kProgramIconResource),
+                                         IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+  };
+  icon_ = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  smallIcon_ = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
   NativeWindow::registerClass(instance_, kFrameClass, nullptr, 0);
   NativeWindow::registerClass(instance_, kFormClass, icon_, 0);
   NativeWindow::registerClass(instance_, kPreviewClass, nullptr, CS_HREDRAW | CS_VREDRAW);
@@ -39,6 +45,7 @@ Win32Desktop::Win32Desktop(HINSTANCE instance) : instance_(instance) {
 
 Win32Desktop::~Win32Desktop() {
   if (icon_) DestroyIcon(icon_);
+  if (smallIcon_) DestroyIcon(smallIcon_);
 }
 
 int Win32Desktop::toPixelsX(Twips twips) const { return TwipsToPixels(twips, twipsPerPixelX_); }
@@ -206,6 +213,10 @@ HWND Win32Desktop::dialogOwner() const {
     if (IsWindowVisible(form->hwnd())) return form->hwnd();
   }
   return nullptr;
+}
+
+void Win32Desktop::activateShownForm() {
+  if (HWND form = dialogOwner()) SetForegroundWindow(form);
 }
 
 void Win32Desktop::endProcess() { PostQuitMessage(0); }

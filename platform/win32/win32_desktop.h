@@ -50,9 +50,12 @@ class Win32Desktop : public Desktop {
   void fail(std::exception_ptr error);
   // The session ends: the program's end runs once.
   void requestEnd();
+  // Brings the shown form, if any, to the front.
+  void activateShownForm();
 
   HINSTANCE instance() const { return instance_; }
   HICON programIcon() const { return icon_; }
+  HICON smallProgramIcon() const { return smallIcon_; }
   int dpiX() const { return dpiX_; }
   int dpiY() const { return dpiY_; }
   int toPixelsX(Twips twips) const;
@@ -69,6 +72,7 @@ class Win32Desktop : public Desktop {
 
   HINSTANCE instance_;
   HICON icon_ = nullptr;
+  HICON smallIcon_ = nullptr;
   int dpiX_ = 96;
   int dpiY_ = 96;
   float twipsPerPixelX_ = 15;

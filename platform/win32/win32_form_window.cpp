@@ -109,10 +109,7 @@ RECT Win32FormWindow::pixels(const ControlPlace& p) const {
 }
 
 HFONT Win32FormWindow::createFont(const FontDesign& design) const {
-  const int height = -static_cast<int>(std::lround(design.points * desktop_.dpiY() / 72.0));
-  return CreateFontW(height, 0, 0, 0, design.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                     SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, Wide(design.family).c_str());
+  return CreateDesignFont(design, DesignEmPixels(design, desktop_.dpiY()));
 }
 
 HWND Win32FormWindow::addControl(const wchar_t* className, const std::string& text, DWORD style,
@@ -168,14 +165,12 @@ CheckBox& Win32FormWindow::addCheckBox(const std::string& caption, const Control
 
 Label& Win32FormWindow::addLabel(const LabelDesign& design) {
   // SS_NOTIFY: the label takes the pointer, so that its hint can show.
-  DWORD style = SS_NOPREFIX | SS_NOTIFY | (design.centred ? SS_CENTER : SS_LEFT);
+  DWORD style = SS_OWNERDRAW | SS_NOTIFY;
   if (design.border) style |= WS_BORDER;
   HWND label = addControl(L"STATIC", design.caption, style, design.place);
-  HFONT font = createFont(design.font);
-  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  auto control = std::make_shared<Win32Label>(label, font);
+  auto control = std::make_shared<Win32Label>(label, design, desktop_.dpiY());
   control->setCaption(design.caption);
-  labels_.push_back(label);
+  labels_.push_back(control.get());
   controls_.push_back(control);
   return *control;
 }
@@ -203,7 +198,8 @@ void Win32FormWindow::updateMenuBar() {
   DrawMenuBar(hwnd());
 }
 
-IconHandle Win32FormWindow::icon() const { return HandleValue(desktop_.programIcon()); }
+// The form's icon as the tray shows it.
+IconHandle Win32FormWindow::icon() const { return HandleValue(desktop_.smallProgramIcon()); }
 
 void Win32FormWindow::popupMenu(Menu& menu) {
   auto& native = static_cast<Win32Menu&>(menu);
@@ -241,14 +237,14 @@ LRESULT Win32FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (found != commands_.end()) found->second(HIWORD(wParam));
       return 0;
     }
-    case WM_CTLCOLORSTATIC: {
-      // Labels show the form's face behind their text.
-      const HWND control = reinterpret_cast<HWND>(lParam);
-      if (std::find(labels_.begin(), labels_.end(), control) == labels_.end()) break;
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      for (Win32Label* label : labels_) {
+        if (label->hwnd() != item.hwndItem) continue;
+        label->draw(item);
+        return TRUE;
+      }
+      break;
     }
     case WM_MOUSEMOVE:
       // Also the tray icon's messages: the icon's record names this message as its callback,

@@ -71,7 +71,7 @@ class Win32FormWindow : public FormWindow, public NativeWindow {
   UINT nextCommandId_ = 100;  // clear of IDOK and IDCANCEL, which dialog keys send
   std::map<UINT, std::function<void(WORD)>> commands_;
   std::vector<std::pair<int, HWND>> tabOrder_;
-  std::vector<HWND> labels_;
+  std::vector<Win32Label*> labels_;
   std::vector<std::shared_ptr<void>> controls_;
   std::vector<std::unique_ptr<Win32Menu>> menus_;
 };

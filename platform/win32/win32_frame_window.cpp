@@ -82,8 +82,19 @@ void Win32FrameWindow::setHeight(Twips v) {
 
 void Win32FrameWindow::setVisible(bool visible) {
   if (visible == this->visible()) return;
+  if (!visible) {
+    ShowWindow(hwnd(), SW_HIDE);
+    return;
+  }
+  // A pinned frame comes back as an ordinary window and joins the topmost band once shown.
+  // Shown while topmost, it reaches an X window manager with "above" among its states at
+  // map time; icewm keeps such a window in its top layer for good, and a later release
+  // (HWND_NOTOPMOST) then changes the window's Win32 state only.
+  const bool topmost = (GetWindowLongW(hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  if (topmost) setTopmost(false);
   // A frame never takes the focus from the window the user works in.
-  ShowWindow(hwnd(), visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+  ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
+  if (topmost) setTopmost(true);
 }
 
 void Win32FrameWindow::setPicture(Picture picture) {

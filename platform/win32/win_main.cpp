@@ -6,8 +6,10 @@
 #include <objbase.h>
 
 #include "app/app.h"
+#include "platform/win32/single_instance.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
+#include "tray/menu_commands.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The shell's "open" verb and the file dialog expect a single-threaded apartment.
@@ -17,9 +19,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int code = 0;
   try {
     somorea::platform::win32::Win32Desktop desktop(instance);
-    somorea::App app(desktop);
-    app.Main();
-    code = desktop.run();
+    somorea::platform::win32::SingleInstance running(desktop, desktop.currentDirectory());
+    // A copy already runs on this folder's photo.ini: it shows its settings window.
+    if (!running.handOver()) {
+      somorea::App app(desktop);
+      app.Main();
+      // A later start's request, as the Linux program answers it: the settings window comes up.
+      running.listen([&app, &desktop] {
+        somorea::tray::AnswerRequest(app, somorea::tray::ShowRequestLine());
+        desktop.activateShownForm();
+      });
+      code = desktop.run();
+    }
   } catch (const std::exception& error) {
     // A fault the program did not expect: say so rather than vanish.
     MessageBoxW(nullptr, somorea::platform::win32::Wide(error.what()).c_str(), L"ソモレア",

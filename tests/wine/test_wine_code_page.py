@@ -20,6 +20,22 @@ class CodePage932(WineTest):
         p.wait_exit()
         self.assertEqual(p.ini().split(b"\r\n")[0], record.rstrip(b"\r\n"))
 
+    def test_records_with_bytes_that_are_no_character_of_the_code_page_come_back_whole(self):
+        # Paths of pictures that are not there, as another code page wrote them: "café" of
+        # code page 1252 (é is a lead byte in 932, here before "." and before the closing
+        # quote), a lone lead byte at the end, and a Japanese name beside them.
+        paths = [b"C:\\nowhere\\caf\xe9.jpg", b"C:\\nowhere\\caf\xe9", b"C:\\nowhere\\\x81",
+                 "C:\\nowhere\\写真\\ｶﾒﾗ.jpg".encode("cp932")]
+        records = [b'1,"' + path + b'",600,1440,3030,2280' for path in paths]
+        p = self.start(b"\r\n".join(records) + b"\r\n")
+        wait_for(lambda: self.desk.mapped(p.settings_window()), what="the settings window")
+        p.close_settings_window()
+        p.wait_exit()
+        # Records that start-up could not use come back whole, byte for byte.
+        lines = p.ini().split(b"\r\n")
+        self.assertEqual(len(lines), 6)
+        self.assertEqual(lines[:4], records)
+
     def test_a_path_outside_the_code_page_is_refused_at_choice_time(self):
         folder = os.path.join(self.desk.home, "pics")
         os.makedirs(folder)

@@ -93,6 +93,33 @@ class Frames(WineTest):
         time.sleep(0.3)
         self.assertTrue(self.desk.mapped(frame), "no hover test runs after the tray press")
 
+    def test_the_release_holds_after_the_frame_has_vanished_and_come_back(self):
+        p, frame = self.hang_one()
+        other = self.desk.spawn(["xmessage", "-geometry", "300x200+350+250", "the work beneath"])
+        self.addCleanup(lambda: (other.kill(), other.wait()))
+        xm = wait_for(lambda: [w for w in self.desk.search_name("^xmessage$")
+                               if self.desk.mapped(w)], what="the other window")[0]
+        # A pixel of the frame that the other window covers when it stands above the frame.
+        red = lambda: self.desk.pixel(450, 300)[0] > 200 and self.desk.pixel(450, 300)[1] < 60
+        for cycles in (1, 3):
+            with self.subTest(cycles=cycles):
+                self.desk.click(300, 275, 3)
+                wait_for(lambda: ABOVE in self.desk.net_wm_state(frame), what="the frame on top")
+                for _ in range(cycles):
+                    self.desk.move(400, 300)
+                    wait_for(lambda: not self.desk.mapped(frame), what="the frame hidden")
+                    self.desk.move(600, 600)
+                    wait_for(lambda: self.desk.mapped(frame), what="the frame back")
+                self.desk.xdotool("windowactivate", xm)
+                wait_for(red, what="the pinned frame over the active window")
+                p.choose(p.open_tray_menu(3), 1)  # 手前表示解除
+                wait_for(lambda: ABOVE not in self.desk.net_wm_state(frame),
+                         what="the frame out of the window manager's top layer")
+                self.desk.xdotool("windowactivate", xm)
+                wait_for(lambda: not red(), what="the other window over the released frame")
+                self.assertTrue(self.desk.mapped(frame))
+                self.assertEqual(p.windows("Form2"), [frame])
+
 
 if __name__ == "__main__":
     unittest.main()

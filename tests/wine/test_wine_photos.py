@@ -22,18 +22,24 @@ class Photos(WineTest):
         return path
 
     def test_a_photo_tagged_as_turned_hangs_upright(self):
-        path = os.path.join(self.folder(), "portrait.jpg")
-        # Stored lying down, 300 × 200, a blue patch in its stored top-left corner.
-        subprocess.run(["convert", "-size", "300x200", "xc:red", "-fill", "blue", "-draw",
-                        "rectangle 0,0 59,39", "-quality", "95", path], check=True)
-        tag_orientation(path, 6)
-        # Never measured yet: the frame takes the upright photo's size.
-        p = self.start(f'1,"{windows_path(path)}",1500,1500,0,0\r\n')
-        frame = p.mapped_window("Form2")
-        wait_for(lambda: self.desk.geometry(frame)[2:4] == (200, 300),
-                 what=f"an upright frame (it is {self.desk.geometry(frame)[:4]})")
-        self.assertCorners(frame, [RED, BLUE, RED, RED])
-        self.desk.screenshot("wine-photo-upright")
+        # The tag, the upright size, and the corners: the stored top-left corner is blue.
+        for orientation, size, corners in [(6, (200, 300), [RED, BLUE, RED, RED]),
+                                           (8, (200, 300), [RED, RED, BLUE, RED]),
+                                           (3, (300, 200), [RED, RED, RED, BLUE])]:
+            with self.subTest(orientation=orientation):
+                path = os.path.join(self.folder(), f"portrait-{orientation}.jpg")
+                # Stored lying down, 300 × 200, a blue patch in its stored top-left corner.
+                subprocess.run(["convert", "-size", "300x200", "xc:red", "-fill", "blue", "-draw",
+                                "rectangle 0,0 59,39", "-quality", "95", path], check=True)
+                tag_orientation(path, orientation)
+                # Never measured yet: the frame takes the upright photo's size.
+                p = self.start(f'1,"{windows_path(path)}",1500,1500,0,0\r\n')
+                frame = p.mapped_window("Form2")
+                wait_for(lambda: self.desk.geometry(frame)[2:4] == size,
+                         what=f"an upright frame (it is {self.desk.geometry(frame)[:4]})")
+                self.assertCorners(frame, corners)
+                self.desk.screenshot(f"wine-photo-upright-{orientation}")
+                p.kill()
 
     def test_a_12_megapixel_photo_hangs_whole_and_comes_back_the_same(self):
         path = make_corner_photo(os.path.join(self.folder(), "IMG_0001.jpg"), 4000, 3000)

@@ -81,8 +81,10 @@ class SettingsWindow(WineTest):
         p.mapped_window(TITLE)
         known = [row[0] for row in self.desk.popups(p.pid)]
         p.click_control(1920 + 555 - 150, 240, 150, 300)  # the chooser's drop-down button
-        items = wait_for(lambda: [r for r in self.desk.popups(p.pid) if r[0] not in known],
-                         10, what="the chooser's list")[0]
+        # The list of five, not the chooser's hint, which may come up beside it.
+        items = wait_for(lambda: [r for r in self.desk.popups(p.pid)
+                                  if r[0] not in known and r[6] >= 4 * 15], 10,
+                         what="the chooser's list")[0]
         _, _, _, x, y, w, h = items
         self.desk.click(x + w // 2, y + h * 3 // 10)  # "2", the second of five
         wait_for(lambda: not self.desk.mapped(items[0]), what="the list closed")

@@ -26,6 +26,13 @@ FONT = "Noto Sans CJK JP"
 # The faces the program asks for, and those of Wine's own Japanese dialogs and menus.
 JAPANESE_FACES = ["ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝", "MS Gothic",
                   "MS PGothic", "MS UI Gothic", "MS Mincho", "MS PMincho"]
+# Each face in Noto Sans CJK JP, whose glyphs stand taller in their line than those of the
+# UI fonts of a Japanese Windows (Meiryo UI, Yu Gothic UI).
+NOTO_FACES = {face: FONT for face in JAPANESE_FACES}
+# Each face in the IPA fonts, made to the metrics of the MS Gothic faces: text as wide and as
+# high as a Japanese Windows with its own fonts draws it.
+IPA_FACES = {face: "IPAGothic" if face in ("ＭＳ ゴシック", "MS Gothic", "ＭＳ 明朝", "MS Mincho")
+             else "IPAPGothic" for face in JAPANESE_FACES}
 
 
 def missing():
@@ -54,9 +61,10 @@ class WineDesktop(harness.Desktop):
     """The X desktop with a Wine prefix in its home, Japanese locale and fonts, and the screen's
     DPI in the prefix (Wine takes it from its registry, not from the X server)."""
 
-    def __init__(self, dpi=96):
+    def __init__(self, dpi=96, faces=None):
         super().__init__(dpi=96)
         self.wine_dpi = dpi
+        self.faces = faces or NOTO_FACES
         try:
             self._prepare()
         except BaseException:
@@ -83,7 +91,7 @@ class WineDesktop(harness.Desktop):
 
     def _registry(self):
         lines = ["[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]"]
-        lines += [f"{_reg_string(face)}={_reg_string(FONT)}" for face in JAPANESE_FACES]
+        lines += [f"{_reg_string(face)}={_reg_string(font)}" for face, font in self.faces.items()]
         # "open" on a .txt file: a stand-in that copies the file where the tests look.
         command = f'C:\\windows\\system32\\cmd.exe /c copy /y "%1" "{windows_path(self.opened)}"'
         lines += ["", "[HKEY_CLASSES_ROOT\\.txt]", '@="txtfile"',
@@ -326,13 +334,14 @@ class WineTest(unittest.TestCase):
     """One Wine desktop for each test class; each test starts and ends its own program."""
 
     dpi = 96
+    faces = NOTO_FACES
 
     @classmethod
     def setUpClass(cls):
         reason = missing()
         if reason:
             raise unittest.SkipTest(reason)
-        cls.desk = WineDesktop(dpi=cls.dpi)
+        cls.desk = WineDesktop(dpi=cls.dpi, faces=cls.faces)
         cls.desk.client_height = round(3825 * cls.dpi / 1440)
 
     @classmethod

@@ -1,0 +1,71 @@
+"""What a Windows user sees of somorea.exe and its zip: the version resource with the build's
+version, the icon's images for every DPI, the zip's files as Notepad reads them."""
+
+import os
+import re
+import unittest
+import zipfile
+
+from pe_resources import Resources
+from wine_desktop import EXE, HERE
+
+ROOT = os.path.join(HERE, "..", "..")
+
+
+def project_version():
+    """The build's one version: as CTest hands it over, else the project's in CMake."""
+    if os.environ.get("SOMOREA_VERSION"):
+        return os.environ["SOMOREA_VERSION"]
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        return re.search(r"project\(\s*somorea\s+VERSION\s+([0-9.]+)", f.read()).group(1)
+
+
+@unittest.skipUnless(os.path.isfile(EXE), "somorea.exe was not built: run `make windows`")
+class ProgramFile(unittest.TestCase):
+    def setUp(self):
+        self.resources = Resources(EXE)
+
+    def test_the_version_resource_names_the_program_and_its_version(self):
+        version = project_version()
+        numbers = tuple(int(n) for n in version.split(".")) + (0, 0, 0)
+        file_version, product_version, strings = self.resources.version()
+        self.assertEqual(file_version, numbers[:4])
+        self.assertEqual(product_version, numbers[:4])
+        self.assertEqual(list(strings), ["041104B0"])  # Japanese, UTF-16
+        self.assertEqual(strings["041104B0"], {
+            "CompanyName": "ソモレア developers",
+            "FileDescription": "ソモレア",
+            "FileVersion": version,
+            "InternalName": "somorea",
+            "LegalCopyright": "Copyright (c) 2026 ソモレア developers",
+            "OriginalFilename": "somorea.exe",
+            "ProductName": "ソモレア",
+            "ProductVersion": version,
+        })
+
+    def test_the_icon_has_an_image_for_every_size_windows_asks_for(self):
+        sizes = self.resources.icon_sizes()
+        self.assertEqual([w for w, h, _ in sizes], [16, 20, 24, 32, 48, 256])
+        self.assertTrue(all(w == h and bits == 32 for w, h, bits in sizes), sizes)
+
+
+class Zip(unittest.TestCase):
+    def test_the_zip_holds_the_program_and_its_texts_for_notepad(self):
+        version = project_version()
+        path = os.path.join(os.path.dirname(EXE), f"somorea-{version}-windows-x64.zip")
+        if not os.path.isfile(path):
+            self.skipTest(f"{path} was not made: run `make windows`")
+        with zipfile.ZipFile(path) as z:
+            self.assertEqual(sorted(n for n in z.namelist() if not n.endswith("/")),
+                             ["somorea/help.txt", "somorea/readme.txt", "somorea/somorea.exe"])
+            for name in ("somorea/help.txt", "somorea/readme.txt"):
+                text = z.read(name)
+                self.assertTrue(text.startswith(b"\xef\xbb\xbf"), name)
+                self.assertNotIn(b"\n", text.replace(b"\r\n", b""), name)
+                text.decode("utf-8")
+            readme = z.read("somorea/readme.txt").decode("utf-8-sig")
+            self.assertEqual(readme.splitlines()[0], f"ソモレア {version} for Windows")
+
+
+if __name__ == "__main__":
+    unittest.main()
