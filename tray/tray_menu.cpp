@@ -8,20 +8,20 @@
 
 namespace somorea::tray {
 
-int TrayMessageNumber(float X, float twipsPerPixelX) {
-  const auto t = ToInteger32(twipsPerPixelX);
-  const auto x = ToInteger32(X);
-  if (!t || !x || *t == 0) return 0;
-  return *x / *t;
+int TrayMessageNumber(float X, float Y, float twipsPerPixelX) {
+  if (Y != 0 || !(twipsPerPixelX > 0)) return 0;
+  // X is message × twips per pixel rounded to single precision: the quotient lies within a
+  // thousandth of the message, so the nearest whole number is the message itself.
+  const auto n = ToInteger32(static_cast<double>(X) / static_cast<double>(twipsPerPixelX));
+  return n ? *n : 0;
 }
 
 bool OpensMenu(int message) {
   return message == platform::WM_LBUTTONDOWN || message == platform::WM_RBUTTONDOWN;
 }
 
-void Form_MouseMove(App& app, std::int16_t /*Button*/, std::int16_t /*Shift*/, float X,
-                    float /*Y*/) {
-  if (!OpensMenu(TrayMessageNumber(X, app.desktop.twipsPerPixelX()))) return;
+void Form_MouseMove(App& app, std::int16_t /*Button*/, std::int16_t /*Shift*/, float X, float Y) {
+  if (!OpensMenu(TrayMessageNumber(X, Y, app.desktop.twipsPerPixelX()))) return;
   // No hover timer runs while the menu is open.
   for (int n = 1; n <= kSlotCount; ++n) app.frame(n)->Timer1().setEnabled(false);
   Form1& form = app.form1().get();

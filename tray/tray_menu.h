@@ -12,9 +12,12 @@ namespace somorea::tray {
 inline constexpr const char* kVersionTitle = "バージョン情報";
 inline constexpr const char* kVersionText = "ソモレア バージョン 2.0";
 
-// The mouse-message number carried in a mouse move's X: X and the twips per pixel rounded to
-// whole numbers (halves to even), then divided with the quotient truncated toward zero.
-int TrayMessageNumber(float X, float twipsPerPixelX);
+// The tray message a mouse move of Form1 carries, or 0 for the pointer's own move over the
+// window. The shell sends X = message × twips per pixel and Y = 0; the number is X divided by
+// the screen's exact twips per pixel, to the nearest whole number, so it is right at every dpi
+// (7.5 twips per pixel at 192 dpi, 8.57… at 168). A move with any other Y is the pointer on a
+// row of the client area below its top one, which never opens the menu, whatever its column.
+int TrayMessageNumber(float X, float Y, float twipsPerPixelX);
 // A left or right press on the icon opens the operations menu; nothing else does.
 bool OpensMenu(int message);
 

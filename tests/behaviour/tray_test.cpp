@@ -40,6 +40,23 @@ TEST_F(Tray, MovingOverTheWindowNeverOpensTheMenu) {
   EXPECT_TRUE(run.desktop.popupsOpened.empty());
 }
 
+// Scale steps whose twips per pixel are not whole: 200 %, 175 %, 150 % at 144 dpi, and 110 dpi.
+TEST(TrayDpi, BothPressesOpenTheMenuAndTheWindowNeverDoesAtAnyScale) {
+  for (float tpp : {7.5f, 1440.0f / 168, 10.0f, 1440.0f / 110}) {
+    Session run(tpp);
+    run.start();
+    run.trayPress(513, "");
+    run.trayPress(516, "");
+    run.trayPress(514, "");
+    EXPECT_EQ(run.desktop.popupsOpened.size(), 2u) << tpp;
+    const auto& r = run.form1Window().state.rect;
+    for (int y : {r.top, r.top + 1, r.top + r.height - 1}) {
+      for (int x = r.left - 5; x < r.left + r.width + 5; ++x) run.desktop.movePointer(x, y);
+    }
+    EXPECT_EQ(run.desktop.popupsOpened.size(), 2u) << tpp;
+  }
+}
+
 TEST_F(Tray, APressStopsEveryTimerAndLoadsEveryFrameHidden) {
   pinFrame1();
   run.desktop.advance(50);
