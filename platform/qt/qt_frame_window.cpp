@@ -26,8 +26,10 @@ void QtTimer::setEnabled(bool enabled) {
   }
 }
 
+// An ordinary top-level window: window managers hide utility windows of inactive programs by
+// policy (KWin's default), and stack a group's windows together.
 FrameWidget::FrameWidget(QtFrameWindow& owner)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       owner_(owner) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -117,6 +119,10 @@ void QtFrameWindow::setVisible(bool visible) {
   if (visible) {
     // The window manager forgets a window's states while it is unmapped.
     x11::SetInitialStates(widget_.winId(), true, topmost_);
+    if (independentWindow_ != widget_.winId()) {
+      independentWindow_ = widget_.winId();
+      x11::MakeIndependent(independentWindow_);
+    }
     // Once placed, a frame comes back exactly where it was, not where the window manager
     // would put a new window.
     if (everShown_) widget_.move(widget_.pos());

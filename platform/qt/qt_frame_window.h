@@ -78,6 +78,8 @@ class QtFrameWindow : public FrameWindow {
   QtTimer timer_;
   bool topmost_ = false;
   bool everShown_ = false;
+  // The X window last made a window of its own, out of the program's window group.
+  WId independentWindow_ = 0;
   // Whether the face is painted by the program (off X11, or the server would not hold it).
   bool painted_ = false;
   // The window, size and picture that the server's face was made for.

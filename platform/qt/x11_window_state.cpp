@@ -32,6 +32,7 @@ struct Atoms {
   xcb_atom_t above = XCB_ATOM_NONE;
   xcb_atom_t supported = XCB_ATOM_NONE;
   xcb_atom_t moveResize = XCB_ATOM_NONE;
+  xcb_atom_t clientLeader = XCB_ATOM_NONE;
 };
 
 const Atoms& GetAtoms(xcb_connection_t* c) {
@@ -43,6 +44,7 @@ const Atoms& GetAtoms(xcb_connection_t* c) {
     a.above = Atom(c, "_NET_WM_STATE_ABOVE");
     a.supported = Atom(c, "_NET_SUPPORTED");
     a.moveResize = Atom(c, "_NET_WM_MOVERESIZE");
+    a.clientLeader = Atom(c, "WM_CLIENT_LEADER");
     return a;
   }();
   return atoms;
@@ -89,6 +91,30 @@ void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool above) {
   if (above) states.push_back(a.above);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), a.state,
                       XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(states.size()), states.data());
+  xcb_flush(c);
+}
+
+void MakeIndependent(std::uintptr_t window) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  const auto w = static_cast<xcb_window_t>(window);
+  xcb_delete_property(c, w, XCB_ATOM_WM_TRANSIENT_FOR);
+  xcb_delete_property(c, w, GetAtoms(c).clientLeader);
+  // WM_HINTS: flags, input, initial state, icon pixmap, window, x, y, mask, window group.
+  constexpr std::uint32_t kWindowGroupHint = 1u << 6;
+  constexpr int kFields = 9;
+  const auto cookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kFields);
+  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+    if (reply->format == 32 && xcb_get_property_value_length(reply) == kFields * 4) {
+      std::uint32_t hints[kFields];
+      std::memcpy(hints, xcb_get_property_value(reply), sizeof hints);
+      hints[0] &= ~kWindowGroupHint;
+      hints[8] = 0;
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                          kFields, hints);
+    }
+    std::free(reply);
+  }
   xcb_flush(c);
 }
 

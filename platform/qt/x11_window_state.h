@@ -13,6 +13,11 @@ bool Available();
 // _NET_WM_STATE when a window is withdrawn).
 void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool above);
 
+// Makes a top-level window a window of its own for the window manager: no WM_TRANSIENT_FOR, no
+// WM_CLIENT_LEADER and no window group in WM_HINTS. Window managers stack, hide and raise a
+// group's or a leader's windows together, and toolkits give every window the same leader.
+void MakeIndependent(std::uintptr_t window);
+
 // On a mapped window: asks the window manager to add or remove _NET_WM_STATE_ABOVE.
 void RequestAbove(std::uintptr_t window, bool above);
 

@@ -131,6 +131,20 @@ class Desktop:
         out = self.x(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False)
         return set(re.findall(r"_NET_WM_STATE_[A-Z_]+", out))
 
+    def group_links(self, wid):
+        """What ties the window to others for the window manager: WM_TRANSIENT_FOR,
+        WM_CLIENT_LEADER and a window group in WM_HINTS, those that are set."""
+        out = self.x(["xprop", "-id", str(wid), "WM_TRANSIENT_FOR", "WM_CLIENT_LEADER",
+                      "WM_HINTS"], check=False)
+        links = set()
+        if re.search(r"^WM_TRANSIENT_FOR\(WINDOW\)", out, re.M):
+            links.add("WM_TRANSIENT_FOR")
+        if re.search(r"^WM_CLIENT_LEADER\(WINDOW\)", out, re.M):
+            links.add("WM_CLIENT_LEADER")
+        if "group leader" in out:
+            links.add("window group")
+        return links
+
     def taskbar_titles(self):
         """Titles of the windows the window manager lists for its taskbar."""
         out = self.x(["xprop", "-root", "_NET_CLIENT_LIST"], check=False)

@@ -74,6 +74,9 @@ class FrameInteraction(DesktopTest):
                 self.assertTrue({ABOVE, SKIP_TASKBAR} <= self.desk.net_wm_state(frame))
                 self.assertNotIn("Form2", self.desk.taskbar_titles())
                 self.assertEqual(self.desk.geometry(frame)[:4], FRAME)
+                # A window of its own: nothing for a window manager to stack or hide it with.
+                self.assertEqual(self.desk.group_links(frame), set())
+                self.assertNotEqual(self.desk.active_window(), frame)
             self.desk.move(*INSIDE)
             self.shown(frame, False)
             self.desk.move(*OUTSIDE)
