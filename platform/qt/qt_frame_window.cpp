@@ -87,6 +87,26 @@ void FrameWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) owner_.followingPointer_ = false;
 }
 
+bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  // A window manager that places a window as it maps it (a frame hung without a position) may
+  // tell the window nothing of the place, and Qt keeps the position it had; another (KWin) maps
+  // the window before it moves its frame into place. So whenever the X server tells of a map,
+  // reparent or configure, the frame takes its place from the server. (Moving the widget there
+  // would send the window manager a configure request of its own.)
+  if (eventType == "xcb_generic_event_t" && x11::MayHaveMoved(message)) {
+    int x = 0;
+    int y = 0;
+    if (x11::RootPosition(winId(), x, y)) owner_.position_ = QPoint(x, y);
+  }
+  return QWidget::nativeEvent(eventType, message, result);
+}
+
+void FrameWidget::moveEvent(QMoveEvent* event) {
+  // Qt learned of a move: the program's own, or the window manager's (a drag).
+  QWidget::moveEvent(event);
+  owner_.position_ = pos();
+}
+
 QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
     : desktop_(desktop), widget_(*this), painted_(!x11::Available()) {
   widget_.setWindowTitle(QString::fromStdString(design.caption));
@@ -96,12 +116,18 @@ QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
 
 QtFrameWindow::~QtFrameWindow() = default;
 
-Twips QtFrameWindow::left() const { return desktop_.toTwipsX(widget_.x()); }
-Twips QtFrameWindow::top() const { return desktop_.toTwipsY(widget_.y()); }
+Twips QtFrameWindow::left() const { return desktop_.toTwipsX(position_.x()); }
+Twips QtFrameWindow::top() const { return desktop_.toTwipsY(position_.y()); }
 Twips QtFrameWindow::width() const { return desktop_.toTwipsX(widget_.width()); }
 Twips QtFrameWindow::height() const { return desktop_.toTwipsY(widget_.height()); }
-void QtFrameWindow::setLeft(Twips v) { widget_.move(desktop_.toPixelsX(v), widget_.y()); }
-void QtFrameWindow::setTop(Twips v) { widget_.move(widget_.x(), desktop_.toPixelsY(v)); }
+void QtFrameWindow::setLeft(Twips v) { moveTo({desktop_.toPixelsX(v), position_.y()}); }
+void QtFrameWindow::setTop(Twips v) { moveTo({position_.x(), desktop_.toPixelsY(v)}); }
+
+void QtFrameWindow::moveTo(QPoint place) {
+  // A hidden widget hears of its move only when shown.
+  position_ = place;
+  widget_.move(place);
+}
 
 void QtFrameWindow::setWidth(Twips v) {
   widget_.resize(desktop_.toPixelsX(v), widget_.height());
@@ -117,21 +143,26 @@ bool QtFrameWindow::visible() const { return widget_.isVisible(); }
 void QtFrameWindow::setVisible(bool visible) {
   if (visible == widget_.isVisible()) return;
   if (visible) {
-    // The window manager forgets a window's states while it is unmapped.
-    x11::SetInitialStates(widget_.winId(), true, topmost_);
+    // The window manager forgets a window's states while it is unmapped. A pinned frame is
+    // mapped without the state above and asks for it once mapped (below).
+    x11::SetInitialStates(widget_.winId(), true);
     if (independentWindow_ != widget_.winId()) {
       independentWindow_ = widget_.winId();
       x11::MakeIndependent(independentWindow_);
     }
     // Once placed, a frame comes back exactly where it was, not where the window manager
     // would put a new window.
-    if (everShown_) widget_.move(widget_.pos());
+    if (everShown_) moveTo(position_);
     everShown_ = true;
     // The face is in place before the window is mapped, so that the server paints it at once;
     // a frame shown again as it was (the hover test) sends nothing.
     refreshFace();
   }
   widget_.setVisible(visible);
+  // A window mapped with the state above is kept above by icewm even after it was asked to
+  // remove the state (the release command); a state asked for on the mapped window, as a pin
+  // asks for it, it removes when asked.
+  if (visible && topmost_) x11::RequestAbove(widget_.winId(), true);
 }
 
 WindowHandle QtFrameWindow::hWnd() const {
@@ -197,7 +228,7 @@ void QtFrameWindow::beginCaptionDrag() {
   // under the pointer.
   if (x11::RequestMove(widget_.winId(), pressPosition_.x(), pressPosition_.y())) return;
   followingPointer_ = true;
-  pointerOffset_ = pressPosition_ - widget_.pos();
+  pointerOffset_ = pressPosition_ - position_;
 }
 
 }  // namespace somorea::platform::qt

@@ -38,6 +38,8 @@ class FrameWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   QtFrameWindow& owner_;
@@ -71,6 +73,7 @@ class QtFrameWindow : public FrameWindow {
   void faceChanged();
   // Makes the server's face match the picture and the size, if it does not yet.
   void refreshFace();
+  void moveTo(QPoint place);
 
   QtDesktop& desktop_;
   FrameWidget widget_;
@@ -78,6 +81,9 @@ class QtFrameWindow : public FrameWindow {
   QtTimer timer_;
   bool topmost_ = false;
   bool everShown_ = false;
+  // Where the frame stands on the screen, pixels: as Qt last learned it, or as the X server
+  // told at the last map, whichever came later.
+  QPoint position_;
   // The X window last made a window of its own, out of the program's window group.
   WId independentWindow_ = 0;
   // Whether the face is painted by the program (off X11, or the server would not hold it).

@@ -79,7 +79,7 @@ void SendToRoot(xcb_connection_t* c, const xcb_client_message_event_t& event) {
 
 bool Available() { return Connection() != nullptr; }
 
-void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool above) {
+void SetInitialStates(std::uintptr_t window, bool skipTaskbar) {
   xcb_connection_t* c = Connection();
   if (!c) return;
   const Atoms& a = GetAtoms(c);
@@ -88,7 +88,6 @@ void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool above) {
     states.push_back(a.skipTaskbar);
     states.push_back(a.skipPager);
   }
-  if (above) states.push_back(a.above);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), a.state,
                       XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(states.size()), states.data());
   xcb_flush(c);
@@ -116,6 +115,24 @@ void MakeIndependent(std::uintptr_t window) {
     std::free(reply);
   }
   xcb_flush(c);
+}
+
+bool RootPosition(std::uintptr_t window, int& x, int& y) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const auto cookie =
+      xcb_translate_coordinates(c, static_cast<xcb_window_t>(window), Root(c), 0, 0);
+  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(c, cookie, nullptr);
+  if (!reply) return false;
+  x = reply->dst_x;
+  y = reply->dst_y;
+  std::free(reply);
+  return true;
+}
+
+bool MayHaveMoved(const void* event) {
+  const auto type = static_cast<const xcb_generic_event_t*>(event)->response_type & 0x7f;
+  return type == XCB_MAP_NOTIFY || type == XCB_REPARENT_NOTIFY || type == XCB_CONFIGURE_NOTIFY;
 }
 
 void RequestAbove(std::uintptr_t window, bool above) {

@@ -11,12 +11,19 @@ bool Available();
 
 // Before a window is mapped: the states it is to be mapped with (the window manager drops
 // _NET_WM_STATE when a window is withdrawn).
-void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool above);
+void SetInitialStates(std::uintptr_t window, bool skipTaskbar);
 
 // Makes a top-level window a window of its own for the window manager: no WM_TRANSIENT_FOR, no
 // WM_CLIENT_LEADER and no window group in WM_HINTS. Window managers stack, hide and raise a
 // group's or a leader's windows together, and toolkits give every window the same leader.
 void MakeIndependent(std::uintptr_t window);
+
+// Where the window's top-left corner stands on the root window, as the X server has it.
+bool RootPosition(std::uintptr_t window, int& x, int& y);
+
+// Whether an X event (as Qt hands it to a widget) may tell of a new place of the window on the
+// screen: its map, a reparent or a configure, the window manager's own or the program's.
+bool MayHaveMoved(const void* event);
 
 // On a mapped window: asks the window manager to add or remove _NET_WM_STATE_ABOVE.
 void RequestAbove(std::uintptr_t window, bool above);

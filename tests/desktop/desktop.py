@@ -32,8 +32,8 @@ def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
 class Desktop:
     """One X server with icewm. dpi 96 gives 15 twips per pixel, 120 gives 12."""
 
-    def __init__(self, width=1280, height=1024, dpi=96):
-        self.width, self.height, self.dpi = width, height, dpi
+    def __init__(self, width=1280, height=1024, dpi=96, session="icewm"):
+        self.width, self.height, self.dpi, self.session = width, height, dpi, session
         self.home = tempfile.mkdtemp(prefix="somorea-desktop-")
         self.procs = []
         read_fd, write_fd = os.pipe()
@@ -54,14 +54,13 @@ class Desktop:
         if dpi != 96:
             self.x(["xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set",
                     "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n"])
-        self.wm = self.spawn(["icewm"])
-        wait_for(self._wm_ready, 15, what="the window manager")
-        wait_for(lambda: self.search_name("^SystemTray$"), 15, what="the tray")
+        SESSIONS[session](self)
 
     # --- processes ---
     def spawn(self, argv, cwd=None, env=None, **kw):
-        p = subprocess.Popen(argv, cwd=cwd, env=env or self.env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, start_new_session=True, **kw)
+        kw.setdefault("stdout", subprocess.DEVNULL)
+        p = subprocess.Popen(argv, cwd=cwd, env=env or self.env, stderr=subprocess.DEVNULL,
+                             start_new_session=True, **kw)
         self.procs.append(p)
         return p
 
@@ -83,6 +82,12 @@ class Desktop:
         if check and r.returncode != 0:
             raise RuntimeError(f"{argv}: {r.stderr}")
         return r.stdout
+
+    def _cm_ready(self):
+        """Whether a compositing manager owns the screen's selection (xprop cannot say)."""
+        r = subprocess.run(["xdotool", "search", "--class", "picom"], env=self.env,
+                           capture_output=True)
+        return r.returncode == 0
 
     def _wm_ready(self):
         out = self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
@@ -158,24 +163,39 @@ class Desktop:
         return titles
 
     def tray_icon_of(self, pid):
-        """The tray icon window that icewm embedded for the process, if any."""
-        lines = self.x(["xwininfo", "-root", "-tree"]).splitlines()
-        for i, line in enumerate(lines):
-            if '"YXTrayEmbedder"' not in line:
-                continue
-            for following in lines[i + 1:i + 4]:
-                m = re.match(r"\s*(0x[0-9a-f]+) ", following)
-                if m:
-                    wid = int(m.group(1), 16)
-                    if self.pid_of(wid) == pid:
-                        return wid
-                    break
+        """The process's tray icon window that the tray embedded (XEmbed), if any: a small
+        mapped window of the process named after it, inside another program's window."""
+        for depth, wid, name, x, y, w, h in self._tree_lines():
+            if (depth > 5 and name == "somorea" and w <= 64 and h <= 64 and w > 1
+                    and self.pid_of(wid) == pid and self.mapped(wid)
+                    and self.pid_of(self.parent_of(wid)) != pid):
+                return wid
         return None
 
     def tray_icon_centre(self, pid):
         wid = wait_for(lambda: self.tray_icon_of(pid), 10, what="the tray icon docked")
         x, y, w, h, _ = self.geometry(wid)
         return x + w // 2, y + h // 2
+
+    def open_tray_menu(self, pid, button=1, known=()):
+        """Clicks the process's tray icon until its menu is up and stays up. On a fresh
+        openbox + tint2 + picom desktop the first pop-up of the first program may be lost or
+        close at once; a second click opens it."""
+        def steady():
+            menus = [w for w in self.popups(pid) if w not in known]
+            if not menus:
+                return None
+            time.sleep(0.3)
+            return [w for w in self.popups(pid) if w in menus] or None
+
+        for attempt in range(3):
+            self.click(*self.tray_icon_centre(pid), button)
+            try:
+                return wait_for(steady, 2 + 4 * attempt, what="the tray icon's menu")
+            except AssertionError:
+                if attempt == 2:
+                    raise
+        return None
 
     def screenshot(self, name):
         os.makedirs(OUT, exist_ok=True)
@@ -272,6 +292,21 @@ class Desktop:
         out = self.x(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
         return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
 
+    def server_stacking(self):
+        """The root's children as the X server stacks them, the top one first."""
+        out = self.x(["xwininfo", "-root", "-children"])
+        return [int(v, 16) for v in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
+
+    def top_level(self, wid):
+        """The child of the root that holds the window: the window manager's frame of it."""
+        while True:
+            out = self.x(["xwininfo", "-id", str(wid), "-tree"])
+            root = int(re.search(r"Root window id: (0x[0-9a-f]+)", out).group(1), 16)
+            parent = int(re.search(r"Parent window id: (0x[0-9a-f]+)", out).group(1), 16)
+            if parent == root:
+                return wid
+            wid = parent
+
     def _tree_lines(self):
         """(indent, id, name, absolute x, y, width, height) for every window of the tree."""
         rows = []
@@ -297,13 +332,16 @@ class Desktop:
         raise AssertionError(f"no close box on window {wid:#x}")
 
     def popups(self, pid):
-        """The process's mapped pop-up windows (menus): override-redirect, so not managed."""
+        """The process's mapped pop-up windows (menus, not tool tips): override-redirect, so not
+        managed."""
         found = []
         for wid in re.findall(r"^\s*(0x[0-9a-f]+)", self.x(["xwininfo", "-root", "-children"]),
                               re.M):
             info = self.x(["xwininfo", "-id", wid], check=False)
             if ("IsViewable" in info and "Override Redirect State: yes" in info
-                    and self.pid_of(int(wid, 16)) == pid):
+                    and self.pid_of(int(wid, 16)) == pid
+                    and "TOOLTIP" not in self.x(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"],
+                                                check=False)):
                 found.append(int(wid, 16))
         return found
 
@@ -335,6 +373,49 @@ class Desktop:
             step = (bottom - top) / count
             centres += [(x + w // 2, y + round(top + step * (k + 0.5))) for k in range(count)]
         return centres
+
+
+def _icewm(desk):
+    desk.wm = desk.spawn(["icewm"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+    wait_for(lambda: desk.search_name("^SystemTray$"), 15, what="the tray")
+
+
+def _tint2(desk):
+    """tint2 with its default panel: a taskbar and an XEmbed tray."""
+    desk.spawn(["tint2"])
+    wait_for(lambda: desk.search_name("^tint2$"), 15, what="the tint2 panel")
+
+
+def _openbox(desk):
+    desk.wm = desk.spawn(["openbox", "--sm-disable"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+    _tint2(desk)
+
+
+def _picom(desk):
+    _openbox(desk)
+    desk.spawn(["picom", "--backend", "xrender", "--no-fading-openclose"])
+    wait_for(desk._cm_ready, 15, what="the compositor")
+
+
+def _dbus(desk):
+    """A session bus of the desktop's own, for the programs that need one."""
+    bus = desk.spawn(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                     stdout=subprocess.PIPE)
+    desk.procs[-1] = bus
+    desk.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+
+
+def _kwin(desk):
+    """KWin as it comes, with its own settings in a fresh home, and tint2 as the tray."""
+    _dbus(desk)
+    desk.wm = desk.spawn(["kwin_x11", "--replace"])
+    wait_for(desk._wm_ready, 30, what="the window manager")
+    _tint2(desk)
+
+
+SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin}
 
 
 class Program:
@@ -562,10 +643,11 @@ class DesktopTest(unittest.TestCase):
     """One desktop for each test class; each test starts and ends its own program."""
 
     dpi = 96
+    session = "icewm"
 
     @classmethod
     def setUpClass(cls):
-        cls.desk = Desktop(dpi=cls.dpi)
+        cls.desk = Desktop(dpi=cls.dpi, session=cls.session)
 
     @classmethod
     def tearDownClass(cls):

@@ -130,7 +130,8 @@ class FrameInteraction(DesktopTest):
             # Shown again, it is still pinned: raising the other window leaves it beneath.
             self.desk.xdotool("windowactivate", xm)
             wait_for(red, what="the frame over the other window once more")
-        self.assertEqual(self.desk.stacking()[-1], frame)
+        self.assertLess(self.desk.server_stacking().index(self.desk.top_level(frame)),
+                        self.desk.server_stacking().index(self.desk.top_level(xm)))
 
     def test_left_drag_moves_an_unpinned_frame_by_the_pointers_delta(self):
         p, frame = self.start_frames()
