@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <vector>
 
 #include "platform/qt/end_signals.h"
 #include "platform/qt/program_icon.h"
@@ -12,17 +13,50 @@ namespace somorea::platform::qt {
 
 namespace {
 
-// The program lays itself out in whole device pixels (twips over the screen's twips per
-// pixel); Qt's own scaling would blur the photos. X11 is the only session type that gives
-// global positions, the pointer and keep-above: under Wayland the program runs on XWayland.
+// Qt's scaling variables, which desktops and users set (Plasma writes QT_SCREEN_SCALE_FACTORS
+// when a scale is chosen). The program lays itself out in whole device pixels from the screen's
+// dpi alone (twips over the screen's twips per pixel): a Qt scale would change the frames'
+// sizes and places, the stored sizes and the settings window.
+constexpr const char* kScaleVariables[] = {
+    "QT_ENABLE_HIGHDPI_SCALING",       "QT_SCALE_FACTOR",
+    "QT_SCREEN_SCALE_FACTORS",         "QT_AUTO_SCREEN_SCALE_FACTOR",
+    "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_DEVICE_PIXEL_RATIO"};
+
+struct SavedVariable {
+  const char* name;
+  bool set;
+  QByteArray value;
+};
+
+// Qt reads them once, as the application starts; what the program starts (the opener of
+// help.txt) gets them back as the desktop set them.
+std::vector<SavedVariable>& SavedScaleVariables() {
+  static std::vector<SavedVariable> saved;
+  return saved;
+}
+
+// X11 is the only session type that gives global positions, the pointer and keep-above: under
+// Wayland the program runs on XWayland.
 int& PrepareEnvironment(int& argc) {
-  if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  for (const char* name : kScaleVariables) {
+    SavedScaleVariables().push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    qunsetenv(name);
   }
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   return argc;
+}
+
+void RestoreScaleVariables() {
+  for (const SavedVariable& v : SavedScaleVariables()) {
+    if (v.set) {
+      qputenv(v.name, v.value);
+    } else {
+      qunsetenv(v.name);
+    }
+  }
 }
 
 }  // namespace
@@ -34,6 +68,7 @@ struct QtApplication::Impl {
 };
 
 QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
+  RestoreScaleVariables();
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName("somorea");
   QApplication::setFont(JapaneseFont({"ＭＳ Ｐゴシック", 9, false}));

@@ -350,7 +350,7 @@ class Desktop:
         items stand between two separators from the top ([2, 1, 1]: two items, a line, one item,
         a line, one item)."""
         x, y, w, h, _ = self.geometry(wid)
-        rgb = subprocess.run(["import", "-window", "root", "-crop", f"1x{h}+{x + 8}+{y}",
+        rgb = subprocess.run(["import", "-window", "root", "-crop", f"1x{h}+{x + w // 8}+{y}",
                               "+repage", "-depth", "8", "rgb:-"], env=self.env,
                              capture_output=True, check=True).stdout
         rows = [rgb[3 * i:3 * i + 3] for i in range(h)]

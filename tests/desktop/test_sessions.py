@@ -58,6 +58,22 @@ class UserSession(DesktopTest):
                 self.desk.key("Escape")
                 wait_for(lambda: not self.desk.popups(p.pid), what="the menu closed")
 
+    def test_settings_window_is_sized_from_the_dpi_and_on_the_screen(self):
+        p = self.start(env=self.env)
+        s = SettingsWindow(p)
+        s.wait_shown()
+        x, y, w, h, _ = self.desk.geometry(s.wid)
+        self.assertEqual(w, s.client_size()[0])
+        self.assertGreater(h, s.client_size()[1])  # the menu bar above the client area
+        self.assertTrue(0 <= x and 0 <= y and x + w <= self.desk.width and
+                        y + h <= self.desk.height, (x, y, w, h))
+        # The controls drawn where the design puts them: the button "写真を選択" in its place.
+        shot = s.grab()
+        bx, by, bw, bh = s.rect("Command1")
+        ink = shot.ink_box((bx - 4, by - 4, bw + 8, bh + 8), s.background)
+        self.assertIsNotNone(ink)
+        self.assertTrue(abs(ink[0] - bx) <= 2 and abs(ink[2] - bw) <= 3, (ink, s.rect("Command1")))
+
     def test_hang_pin_vanish_return_drag_release_exit(self):
         p, form2 = self.start_restored()
         # The second photo hung through the settings window: the window manager places it.
@@ -76,10 +92,13 @@ class UserSession(DesktopTest):
         # Pinned, it vanishes under the pointer at its centre and nowhere else.
         self.desk.click(x3, y3 + h3 // 2, 3)
         wait_for(lambda: ABOVE in self.desk.net_wm_state(form3), what="Form3 pinned")
+        away = next(pt for pt in ((self.desk.width - 10, 10), (10, self.desk.height // 2),
+                                  (self.desk.width // 2, 10))
+                    if not (x3 <= pt[0] < x3 + w3 and y3 <= pt[1] < y3 + h3))
         for _ in range(2):
             self.desk.move(x3 + w3 // 2, y3 + h3 // 2)
             wait_for(lambda: not self.desk.mapped(form3), 3, what="Form3 vanished")
-            self.desk.move(self.desk.width // 2, self.desk.height // 2)
+            self.desk.move(*away)
             wait_for(lambda: self.desk.mapped(form3), 3, what="Form3 back")
             self.assertEqual(self.desk.geometry(form3)[:4], (x3, y3, w3, h3))
         # Over the other frame it stays where it stands.
@@ -140,6 +159,21 @@ class Icewm168Dpi(UserSession):
 
 class Icewm192Dpi(UserSession):
     dpi = 192
+
+
+class ScaleFactor(UserSession):
+    """Qt's scale variables, as desktops and users set them, change nothing."""
+    env = {"QT_SCALE_FACTOR": "2"}
+
+
+class ScreenScaleFactors(UserSession):
+    dpi = 144
+    env = {"QT_SCREEN_SCALE_FACTORS": "2", "QT_ENABLE_HIGHDPI_SCALING": "1"}
+
+
+class AutoScreenScaleFactor(UserSession):
+    dpi = 192
+    env = {"QT_AUTO_SCREEN_SCALE_FACTOR": "1", "QT_ENABLE_HIGHDPI_SCALING": "1"}
 
 
 if __name__ == "__main__":
