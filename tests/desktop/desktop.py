@@ -173,20 +173,49 @@ class Desktop:
         return None
 
     def tray_icon_centre(self, pid):
+        if self.session == "xfce":
+            return wait_for(self.panel_icon_centre, 10, what="the icon on the Xfce panel")
         wid = wait_for(lambda: self.tray_icon_of(pid), 10, what="the tray icon docked")
         x, y, w, h, _ = self.geometry(wid)
         return x + w // 2, y + h // 2
 
+    def panel_icon_centre(self):
+        """The centre of the one icon on the Xfce panel of this desktop (the program's; the
+        panel draws a StatusNotifierItem's icon itself): the panel's ink right of its handle."""
+        panel = [w for w in self.search_name("^xfce4-panel$") if self.mapped(w)]
+        if not panel:
+            return None
+        x, y, w, h, _ = self.geometry(panel[0])
+        shot = self.grab(x, y, w, h)
+        box = shot.ink_box((x + 12, y + 2, w - 12, h - 4), shot.pixel(x + w - 2, y + h // 2))
+        return (box[0] + box[2] // 2, box[1] + box[3] // 2) if box else None
+
+    def menus_of_others(self, pid):
+        """Mapped pop-up menus of other processes than the given one (a panel's)."""
+        found = []
+        for wid in re.findall(r"^\s*(0x[0-9a-f]+)", self.x(["xwininfo", "-root", "-children"]),
+                              re.M):
+            info = self.x(["xwininfo", "-id", wid], check=False)
+            if ("IsViewable" in info and "Override Redirect State: yes" in info
+                    and self.pid_of(int(wid, 16)) != pid
+                    and "MENU" in self.x(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"],
+                                         check=False)):
+                found.append(int(wid, 16))
+        return found
+
     def open_tray_menu(self, pid, button=1, known=()):
-        """Clicks the process's tray icon until its menu is up and stays up. On a fresh
-        openbox + tint2 + picom desktop the first pop-up of the first program may be lost or
-        close at once; a second click opens it."""
+        """Clicks the process's tray icon until a menu is up and stays up: the program's own, or
+        the one a StatusNotifierItem host draws from the icon's exported menu (the Xfce panel).
+        On a fresh openbox + tint2 + picom desktop the first pop-up of the first program may be
+        lost or close at once; a second click opens it."""
+        def menus():
+            return [w for w in self.popups(pid) + self.menus_of_others(pid) if w not in known]
+
         def steady():
-            menus = [w for w in self.popups(pid) if w not in known]
-            if not menus:
+            if not menus():
                 return None
             time.sleep(0.3)
-            return [w for w in self.popups(pid) if w in menus] or None
+            return menus() or None
 
         for attempt in range(3):
             self.click(*self.tray_icon_centre(pid), button)
@@ -415,7 +444,47 @@ def _kwin(desk):
     _tint2(desk)
 
 
-SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin}
+# One bottom panel of the Xfce panel with the notification area alone (it hosts
+# StatusNotifierItem icons on the session bus, and XEmbed icons), so that the program's icon is
+# the panel's only ink.
+XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+
+def _xfce(desk):
+    """xfwm4 and the Xfce panel with a session bus, as an Xfce session has them."""
+    _dbus(desk)
+    channels = os.path.join(desk.env["XDG_CONFIG_HOME"], "xfce4", "xfconf",
+                            "xfce-perchannel-xml")
+    os.makedirs(channels, exist_ok=True)
+    with open(os.path.join(channels, "xfce4-panel.xml"), "w") as f:
+        f.write(XFCE_PANEL)
+    desk.wm = desk.spawn(["xfwm4", "--compositor=off", "--sm-client-disable"])
+    wait_for(desk._wm_ready, 30, what="the window manager")
+    desk.spawn(["xfce4-panel", "--sm-client-disable"])
+    wait_for(lambda: desk.search_name("^xfce4-panel$"), 30, what="the Xfce panel")
+
+
+SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin,
+            "xfce": _xfce}
 
 
 class Program:

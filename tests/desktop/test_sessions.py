@@ -2,6 +2,7 @@
 compositor, screen densities and Qt's scale variables. Each class runs the same few tests on its
 own desktop; the other test files run on icewm."""
 
+import time
 import unittest
 
 from desktop import DesktopTest, SettingsWindow, wait_for
@@ -47,7 +48,15 @@ class UserSession(DesktopTest):
     def choose(self, p, item, button=1):
         menu = self.menu(p, button)
         self.desk.click(*self.desk.menu_items(menu, OPERATIONS)[item])
-        wait_for(lambda: not self.desk.popups(p.pid), what="the menu closed")
+        wait_for(lambda: not self.desk.popups(p.pid) and not self.desk.menus_of_others(p.pid),
+                 what="the menu closed")
+
+    def holds(self, condition, seconds, what):
+        """The condition stays true for the given time (a dozen hover ticks)."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.assertTrue(condition(), what)
+            time.sleep(0.05)
 
     def test_tray_menu_opens_with_either_button(self):
         p, _ = self.start_restored()
@@ -56,7 +65,8 @@ class UserSession(DesktopTest):
                 menu = self.menu(p, button)
                 self.assertEqual(len(self.desk.menu_items(menu, OPERATIONS)), 4)
                 self.desk.key("Escape")
-                wait_for(lambda: not self.desk.popups(p.pid), what="the menu closed")
+                wait_for(lambda: not self.desk.popups(p.pid) and
+                         not self.desk.menus_of_others(p.pid), what="the menu closed")
 
     def test_settings_window_is_sized_from_the_dpi_and_on_the_screen(self):
         p = self.start(env=self.env)
@@ -115,6 +125,9 @@ class UserSession(DesktopTest):
         self.choose(p, RELEASE, button=3)
         wait_for(lambda: ABOVE not in self.desk.net_wm_state(form3), what="Form3 released")
         self.assertEqual(p.windows("Form3"), [form3])
+        # The press that opened the menu stopped the hover timers: Form3 stays under the pointer.
+        self.desk.move(x3 + w3 // 2, y3 + h3 // 2)
+        self.holds(lambda: self.desk.mapped(form3), 0.6, "Form3 shown under the pointer")
         other = self.desk.spawn(["xmessage", "-geometry", f"{w3 + 40}x{h3 + 40}+{x3}+{y3}",
                                  "the work beneath"])
         self.addCleanup(lambda: (other.kill(), other.wait()))
@@ -147,6 +160,21 @@ class PicomOnOpenbox(UserSession):
 
 class KWin(UserSession):
     session = "kwin"
+
+
+class XfceWithSessionBus(UserSession):
+    """xfwm4 and the Xfce panel on a session bus: the icon is a StatusNotifierItem that the
+    panel draws, not an XEmbed window."""
+    session = "xfce"
+
+    def test_the_icon_is_the_panels_not_an_embedded_window(self):
+        p, _ = self.start_restored()
+        self.desk.tray_icon_centre(p.pid)
+        self.assertIsNone(self.desk.tray_icon_of(p.pid))
+
+
+class Icewm120Dpi(UserSession):
+    dpi = 120
 
 
 class Icewm144Dpi(UserSession):
