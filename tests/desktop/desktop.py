@@ -656,11 +656,12 @@ class SettingsWindow:
     def wait_painted(self):
         """Until the window has drawn itself where it was uncovered: X leaves an uncovered area
         as it was until the program paints it. The client area's left margin, where no control
-        stands, is then all in the window's own light colour."""
-        ox, oy = self.client_origin()
+        stands, is then all in the window's own light colour. (Looked for where the window
+        stands at each look: KWin maps a window and then moves it into place.)"""
         _, h = self.client_size()
 
         def painted():
+            ox, oy = self.client_origin()
             shot = self.desk.grab(ox + 2, oy, 1, h)
             colours = {shot.pixel(ox + 2, oy + j) for j in range(h)}
             if len(colours) != 1:

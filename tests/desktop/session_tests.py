@@ -1,6 +1,7 @@
-"""A user's whole session on each desktop of the matrix: window managers with their trays, a
-compositor, screen densities and Qt's scale variables. Each class runs the same few tests on its
-own desktop; the other test files run on icewm."""
+"""A user's whole session on one desktop: restore, hang a second photo, pin, vanish, return,
+drag, release after the hover cycles, the tray menu with either button, exit, and photo.ini
+true. The test files test_desktops.py and test_densities.py run it on each desktop of the
+matrix; the other test files run on icewm alone."""
 
 import time
 import unittest
@@ -17,7 +18,7 @@ def bluish(rgb):
 
 
 class UserSession(DesktopTest):
-    """Runs on icewm at 96 dpi; the classes below change the desktop."""
+    """On icewm at 96 dpi; subclasses change the desktop."""
 
     env = None
 
@@ -134,6 +135,11 @@ class UserSession(DesktopTest):
         xm = wait_for(lambda: [w for w in self.desk.search_name("^xmessage$")
                                if self.desk.mapped(w)], what="the other window")[0]
         self.desk.xdotool("windowactivate", xm)
+        wait_for(lambda: self.desk.active_window() == xm, what="the other window active")
+        # With another program active no window manager hides a frame (KWin hides the utility
+        # windows of inactive programs).
+        self.holds(lambda: self.desk.mapped(form2) and self.desk.mapped(form3), 0.5,
+                   "both frames shown")
         ox, oy, ow, oh, _ = self.desk.geometry(xm)
         centre = (x3 + w3 // 2, y3 + h3 // 2)
         if ox < centre[0] < ox + ow and oy < centre[1] < oy + oh:
@@ -148,61 +154,3 @@ class UserSession(DesktopTest):
             self.assertAlmostEqual(left, want_left, delta=0.01)
             self.assertAlmostEqual(top, want_top, delta=0.01)
         self.assertEqual([(int(r[4]), int(r[5])) for r in records], self.sizes)
-
-
-class OpenboxWithTint2(UserSession):
-    session = "openbox"
-
-
-class PicomOnOpenbox(UserSession):
-    session = "picom"
-
-
-class KWin(UserSession):
-    session = "kwin"
-
-
-class XfceWithSessionBus(UserSession):
-    """xfwm4 and the Xfce panel on a session bus: the icon is a StatusNotifierItem that the
-    panel draws, not an XEmbed window."""
-    session = "xfce"
-
-    def test_the_icon_is_the_panels_not_an_embedded_window(self):
-        p, _ = self.start_restored()
-        self.desk.tray_icon_centre(p.pid)
-        self.assertIsNone(self.desk.tray_icon_of(p.pid))
-
-
-class Icewm120Dpi(UserSession):
-    dpi = 120
-
-
-class Icewm144Dpi(UserSession):
-    dpi = 144
-
-
-class Icewm168Dpi(UserSession):
-    dpi = 168
-
-
-class Icewm192Dpi(UserSession):
-    dpi = 192
-
-
-class ScaleFactor(UserSession):
-    """Qt's scale variables, as desktops and users set them, change nothing."""
-    env = {"QT_SCALE_FACTOR": "2"}
-
-
-class ScreenScaleFactors(UserSession):
-    dpi = 144
-    env = {"QT_SCREEN_SCALE_FACTORS": "2", "QT_ENABLE_HIGHDPI_SCALING": "1"}
-
-
-class AutoScreenScaleFactor(UserSession):
-    dpi = 192
-    env = {"QT_AUTO_SCREEN_SCALE_FACTOR": "1", "QT_ENABLE_HIGHDPI_SCALING": "1"}
-
-
-if __name__ == "__main__":
-    unittest.main()
