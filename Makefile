@@ -1,6 +1,9 @@
 # Quick start: `make run` builds and starts the program here; `make test` runs every test layer.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Warnings are errors in the builds that make test runs; make run, make package and make windows
+# on their own keep a new compiler's new warning a warning.
+WERROR ?= OFF
 
 .PHONY: run test build sanitize-build deps test-deps clean
 
@@ -9,7 +12,8 @@ run: deps build
 
 # Every layer through CTest: unit, behaviour, the real-desktop tests (also of the Windows program
 # under Wine), the packaging and the fuzzer; first the unit and behaviour tests under
-# AddressSanitizer and UBSan.
+# AddressSanitizer and UBSan. The C++ files' format is one of the tests.
+test: WERROR = ON
 test: test-deps build sanitize-build windows
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -21,11 +25,12 @@ test-deps:
 	scripts/install-deps test
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 sanitize-build:
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSOMOREA_WITH_QT=OFF -DSOMOREA_SANITIZE=ON
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSOMOREA_WITH_QT=OFF -DSOMOREA_SANITIZE=ON \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 	cmake --build $(BUILD)-asan -j $(JOBS)
 
 clean:
@@ -45,7 +50,8 @@ package-deps:
 windows:
 	scripts/install-deps windows
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DSOMOREA_WIN32=ON -DSOMOREA_WITH_QT=OFF -DSOMOREA_TESTS=OFF
+	  -DCMAKE_BUILD_TYPE=Release -DSOMOREA_WIN32=ON -DSOMOREA_WITH_QT=OFF -DSOMOREA_TESTS=OFF \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 	cmake --build build-windows -j $(JOBS)
 	@# The zip for Windows users: the program, help.txt (UTF-8 with a BOM and CR LF, as Notepad
 	@# reads it everywhere) and a short readme.
@@ -54,6 +60,8 @@ windows:
 	printf '\357\273\277' > build-windows/zip/somorea/help.txt
 	sed 's/$$/\r/' help.txt >> build-windows/zip/somorea/help.txt
 	printf '\357\273\277' > build-windows/zip/somorea/readme.txt
-	sed 's/$$/\r/' packaging/windows/readme.txt >> build-windows/zip/somorea/readme.txt
-	cd build-windows/zip && rm -f ../somorea-2.0-windows-x64.zip && \
-	  python3 -m zipfile -c ../somorea-2.0-windows-x64.zip somorea
+	sed 's/$$/\r/' build-windows/readme.txt >> build-windows/zip/somorea/readme.txt
+	@# Named with the project's version, as CMake read it from project().
+	version=$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt) && \
+	  cd build-windows/zip && rm -f ../somorea-$$version-windows-x64.zip && \
+	  python3 -m zipfile -c ../somorea-$$version-windows-x64.zip somorea

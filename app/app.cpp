@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/photo_size.h"
 #include "frames/photo_frame.h"
 #include "settings_window/form1.h"
 
 namespace somorea {
 
 App::App(platform::Desktop& d) : desktop(d) {
-  form1_ = std::make_unique<platform::Loadable<Form1>>(
-      [this] { return std::make_unique<Form1>(*this); }, [](Form1& f) { f.Form_Load(); });
+  form1_ = std::make_unique<Loadable<Form1>>([this] { return std::make_unique<Form1>(*this); },
+                                             [](Form1& f) { f.Form_Load(); });
   for (int n = 1; n <= kSlotCount; ++n) {
-    frames_[n - 1] = std::make_unique<platform::Loadable<PhotoFrame>>(
+    frames_[n - 1] = std::make_unique<Loadable<PhotoFrame>>(
         [this, n] { return std::make_unique<PhotoFrame>(*this, n); });
   }
   desktop.onEndRequest = [this] { UnloadForm1(); };
@@ -25,7 +26,7 @@ App::~App() {
   form1_->Unload();
 }
 
-platform::Loadable<PhotoFrame>& App::frame(int slot) {
+Loadable<PhotoFrame>& App::frame(int slot) {
   if (!IsSlot(slot)) throw std::out_of_range("slot number outside 1 to 5");
   return *frames_[static_cast<std::size_t>(slot - 1)];
 }
@@ -34,6 +35,12 @@ std::string App::photoIniPath() const {
   std::string path = StartDir;
   if (path.empty() || path.back() != desktop.pathSeparator()) path += desktop.pathSeparator();
   return path + "photo.ini";
+}
+
+platform::PixelSize App::HangingSizeOf(const platform::Picture& picture) const {
+  if (!picture) return {};
+  return HangingSize(picture->ownSize(), desktop.twipsPerPixelX(), desktop.twipsPerPixelY(),
+                     desktop.availableArea());
 }
 
 void App::AddTrayIcon(platform::WindowHandle hWnd, platform::IconHandle hIcon,
@@ -62,7 +69,7 @@ void App::UnloadForm1() {
   Form_QueryUnload(cancel, 0);
   // The unload is never refused. The window itself goes with the process: this may run inside
   // one of its own handlers.
-  if (form1_->loaded()) form1_->get().window().hide();
+  if (Form1* form = form1_->ifLoaded()) form->window().hide();
   desktop.endProcess();
 }
 

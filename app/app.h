@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "app/loadable.h"
 #include "app/slot_table.h"
 #include "platform/desktop.h"
-#include "platform/loadable.h"
 
 namespace somorea {
 
@@ -41,10 +41,14 @@ class App {
   void UnloadFrames();
 
   // Slot n's frame: Form2 for slot 1 up to Form6 for slot 5. Using it loads it.
-  platform::Loadable<PhotoFrame>& frame(int slot);
-  platform::Loadable<Form1>& form1() { return *form1_; }
+  Loadable<PhotoFrame>& frame(int slot);
+  Loadable<Form1>& form1() { return *form1_; }
 
   std::string photoIniPath() const;
+
+  // The size a picture hangs at on this screen (its own, or fitted to the size fields and the
+  // work area); nothing for an empty picture.
+  platform::PixelSize HangingSizeOf(const platform::Picture& picture) const;
 
   platform::Desktop& desktop;
   SlotTable Slots;
@@ -53,8 +57,8 @@ class App {
   platform::TrayIconData TrayIconData;
 
  private:
-  std::unique_ptr<platform::Loadable<Form1>> form1_;
-  std::array<std::unique_ptr<platform::Loadable<PhotoFrame>>, kSlotCount> frames_;
+  std::unique_ptr<Loadable<Form1>> form1_;
+  std::array<std::unique_ptr<Loadable<PhotoFrame>>, kSlotCount> frames_;
   bool ended_ = false;
 };
 

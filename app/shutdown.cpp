@@ -12,7 +12,7 @@ void App::Form_QueryUnload(std::int16_t& /*cancel*/, std::int16_t /*unloadMode*/
   for (int n = 1; n <= kSlotCount; ++n) {
     // Reading the position of a frame that is not loaded loads it, hidden, at the window
     // system's default place; nothing shows on the screen.
-    platform::FrameWindow& w = frame(n)->window();
+    platform::FrameWindow& w = frame(n).get().window();
     photo_ini::RecordOut& r = records[static_cast<std::size_t>(n - 1)];
     r.top = w.top();
     r.left = w.left();

@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "app/photo_ini.h"
+#include "app/photo_size.h"
 #include "frames/photo_frame.h"
 #include "settings_window/form1.h"
 
@@ -34,9 +35,16 @@ void App::Main() {
 
     // A marked picture that is gone or is no picture: no frame, and the slot's data stays as
     // read so that it is written back unchanged.
+    // Decoded for the size the frame is given, which is all it shows of it; a slot never
+    // measured hangs at most as large as the size fields hold.
+    const float tx = desktop.twipsPerPixelX();
+    const float ty = desktop.twipsPerPixelY();
+    platform::PixelSize size{FrameSide(Slots.PhotoWidth(n), tx),
+                             FrameSide(Slots.PhotoHeight(n), ty)};
+    if (size.empty()) size = {LargestSide(tx), LargestSide(ty)};
     platform::Picture picture;
     try {
-      picture = desktop.loadPicture(Slots.PhotoPath(n));
+      picture = desktop.loadPicture(Slots.PhotoPath(n), size);
     } catch (const platform::PictureError&) {
       continue;
     }

@@ -12,12 +12,12 @@ struct FrameRect {
   float height = 0;
 };
 
-// The pointer (screen pixels) is converted to twips: each product formed in double precision
-// from the integer and the single-precision factor, then rounded to single precision.
+// The pointer (screen pixels) is converted to twips by the layer's one rule, which rounds each
+// product to single precision once.
 inline bool PointerInside(platform::Point pointer, float twipsPerPixelX, float twipsPerPixelY,
                           const FrameRect& frame) {
-  const float px = static_cast<float>(static_cast<double>(pointer.x) * twipsPerPixelX);
-  const float py = static_cast<float>(static_cast<double>(pointer.y) * twipsPerPixelY);
+  const float px = platform::PixelsToTwips(pointer.x, twipsPerPixelX);
+  const float py = platform::PixelsToTwips(pointer.y, twipsPerPixelY);
   const float right = frame.left + frame.width;
   const float bottom = frame.top + frame.height;
   return px > frame.left && px < right && py > frame.top && py < bottom;

@@ -1,8 +1,10 @@
 #include "frames/photo_frame.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/app.h"
+#include "app/photo_size.h"
 #include "frames/hover_rule.h"
 #include "settings_window/form1.h"
 
@@ -29,6 +31,9 @@ PhotoFrame::PhotoFrame(App& app, int slot) : app_(app), slot_(slot) {
   window_->onMouseMove = [this](std::int16_t b, std::int16_t s, float x, float y) {
     Form_MouseMove(b, s, x, y);
   };
+  window_->onMouseWheel = [this](std::int16_t d, std::int16_t s, float x, float y) {
+    Form_MouseWheel(d, s, x, y);
+  };
   window_->timer().onTimer = [this] { Timer1_Timer(); };
 }
 
@@ -37,11 +42,11 @@ PhotoFrame::~PhotoFrame() = default;
 void PhotoFrame::SetSize(double width, double height) {
   const float tx = app_.desktop.twipsPerPixelX();
   const float ty = app_.desktop.twipsPerPixelY();
-  const platform::Picture& picture = window_->picture();
+  const platform::PixelSize hanging = app_.HangingSizeOf(window_->picture());
   if (width < tx)
-    width = picture ? picture->widthPixels() * static_cast<double>(tx) : window_->width();
+    width = !hanging.empty() ? platform::PixelsToTwips(hanging.width, tx) : window_->width();
   if (height < ty)
-    height = picture ? picture->heightPixels() * static_cast<double>(ty) : window_->height();
+    height = !hanging.empty() ? platform::PixelsToTwips(hanging.height, ty) : window_->height();
   window_->setWidth(static_cast<platform::Twips>(width));
   window_->setHeight(static_cast<platform::Twips>(height));
 }
@@ -54,21 +59,68 @@ void PhotoFrame::SizeByRule() {
   SetSize(width, height);
 }
 
-void PhotoFrame::SizeToPicture() {
-  const platform::Picture& picture = window_->picture();
-  if (!picture) {
+platform::PixelSize PhotoFrame::PixelSize() const {
+  return {platform::TwipsToPixels(window_->width(), app_.desktop.twipsPerPixelX()),
+          platform::TwipsToPixels(window_->height(), app_.desktop.twipsPerPixelY())};
+}
+
+void PhotoFrame::Hang(const platform::Picture& preview) {
+  const float tx = app_.desktop.twipsPerPixelX();
+  const float ty = app_.desktop.twipsPerPixelY();
+  window_->setPicture(preview);
+  if (!preview) {
     SizeByRule();
     return;
   }
-  SetSize(picture->widthPixels() * static_cast<double>(app_.desktop.twipsPerPixelX()),
-          picture->heightPixels() * static_cast<double>(app_.desktop.twipsPerPixelY()));
+  const platform::PixelSize hanging = app_.HangingSizeOf(preview);
+  platform::PixelSize size{FrameSide(app_.Slots.PhotoWidth(slot_), tx),
+                           FrameSide(app_.Slots.PhotoHeight(slot_), ty)};
+  // Sized to the picture it is given, so picture and size always belong together.
+  if (!IsWheelSize(size, preview->ownSize(), hanging)) size = hanging;
+  KeepPixelsFor(size, size);
+  SetSize(platform::PixelsToTwips(size.width, tx), platform::PixelsToTwips(size.height, ty));
+}
+
+void PhotoFrame::KeepPixelsFor(platform::PixelSize size, platform::PixelSize decodeWithin) {
+  const platform::Picture picture = window_->picture();
+  if (!picture) return;
+  const platform::PixelSize shown = platform::FitInside(picture->ownSize(), size);
+  if (shown.within(picture->keptSize()) || picture->sourcePath().empty()) return;
+  try {
+    window_->setPicture(app_.desktop.loadPicture(picture->sourcePath(), decodeWithin));
+  } catch (const platform::PictureError&) {
+    // Gone or changed into something else since: the frame keeps what it has, scaled.
+  }
+}
+
+void PhotoFrame::Resize(platform::PixelSize size, platform::Twips left, platform::Twips top) {
+  const float tx = app_.desktop.twipsPerPixelX();
+  const float ty = app_.desktop.twipsPerPixelY();
+  // Growing, it takes at once all the wheel can show, so that no further notch decodes again.
+  KeepPixelsFor(size, app_.HangingSizeOf(window_->picture()));
+  window_->setLeft(left);
+  window_->setTop(top);
+  window_->setWidth(platform::PixelsToTwips(size.width, tx));
+  window_->setHeight(platform::PixelsToTwips(size.height, ty));
+  // A slot given another photo since keeps that photo's size.
+  const platform::Picture& picture = window_->picture();
+  if (!picture || picture->sourcePath() != app_.Slots.PhotoPath(slot_)) return;
+  const auto width = StoredSide(size.width, tx);
+  const auto height = StoredSide(size.height, ty);
+  if (!width || !height) return;
+  app_.Slots.PhotoWidth(slot_) = *width;
+  app_.Slots.PhotoHeight(slot_) = *height;
 }
 
 void PhotoFrame::Form_MouseDown(std::int16_t Button, std::int16_t /*Shift*/, float /*X*/,
                                 float /*Y*/) {
+  if (Button == platform::kMiddleButton && !window_->topmost() && window_->picture()) {
+    Resize(app_.HangingSizeOf(window_->picture()), window_->left(), window_->top());
+    return;
+  }
   if (Button != platform::kRightButton) return;
   window_->setTopmost(true);
-  app_.form1()->ApplyEnabledStates(EnabledEvent::kFramePinned);
+  app_.form1().get().ApplyEnabledStates(EnabledEvent::kFramePinned);
   Timer1().setEnabled(true);
 }
 
@@ -76,6 +128,23 @@ void PhotoFrame::Form_MouseMove(std::int16_t Button, std::int16_t /*Shift*/, flo
                                 float /*Y*/) {
   if (Button != platform::kLeftButton) return;
   window_->beginCaptionDrag();
+}
+
+void PhotoFrame::Form_MouseWheel(std::int16_t Delta, std::int16_t /*Shift*/, float X, float Y) {
+  const platform::Picture& picture = window_->picture();
+  // A pinned frame vanishes under the pointer: the wheel is for the work beneath it.
+  if (window_->topmost() || !picture || Delta == 0) return;
+  const platform::PixelSize now = PixelSize();
+  const platform::PixelSize next =
+      WheelSize(now, picture->ownSize(), app_.HangingSizeOf(picture), Delta);
+  if (next == now || now.empty()) return;
+  // The point under the pointer keeps its place on the picture and on the screen.
+  const double tx = app_.desktop.twipsPerPixelX();
+  const double ty = app_.desktop.twipsPerPixelY();
+  const double left = window_->left() + X * tx * (1 - static_cast<double>(next.width) / now.width);
+  const double top = window_->top() + Y * ty * (1 - static_cast<double>(next.height) / now.height);
+  Resize(next, static_cast<platform::Twips>(std::round(left / tx) * tx),
+         static_cast<platform::Twips>(std::round(top / ty) * ty));
 }
 
 void PhotoFrame::Timer1_Timer() {

@@ -1,5 +1,6 @@
 // The window-system layer: everything the program needs of the desktop, in its own terms.
-// Backends: platform/qt (the real desktop) and platform/sim (a simulated desktop for tests).
+// Backends: platform/qt (the real desktop on Linux), platform/win32 (the native Windows program)
+// and platform/sim (a simulated desktop for behaviour tests).
 #pragma once
 
 #include <functional>
@@ -20,6 +21,15 @@ class PictureError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A picture whose own size is more than can be decoded safely.
+class PictureTooLarge : public PictureError {
+ public:
+  PictureTooLarge(int width, int height)
+      : PictureError("picture too large to decode"), width(width), height(height) {}
+  int width;
+  int height;
+};
+
 // Message box styles.
 inline constexpr int kMessageBoxSystemModal = 4096;  // OK button only, no icon
 inline constexpr int kMessageBoxCritical = 16;       // OK button, error icon
@@ -32,13 +42,18 @@ class Desktop {
   virtual float twipsPerPixelY() const = 0;
   // The pointer in screen pixels.
   virtual Point cursorPosition() = 0;
+  // The size of the screen's work area in pixels: the primary screen less its panels.
+  virtual PixelSize availableArea() const = 0;
 
   // The process's current directory as a full path, and the path separator.
   virtual std::string currentDirectory() const = 0;
   virtual char pathSeparator() const = 0;
 
-  // The picture in a file; "" gives an empty picture. Throws PictureError.
-  virtual Picture loadPicture(const std::string& path) = 0;
+  // The picture in a file, upright as its orientation tag says; "" gives an empty picture.
+  // Where it is never shown larger than FitInside(its own size, shownWithin), the backend may
+  // decode and keep only that many pixels (an empty box: all of them); the picture still tells
+  // its own size. Throws PictureError, PictureTooLarge.
+  virtual Picture loadPicture(const std::string& path, PixelSize shownWithin) = 0;
 
   // Whether a text survives the settings file's narrow encoding (the ANSI code page on Windows;
   // UTF-8, which holds everything, elsewhere).

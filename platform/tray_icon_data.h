@@ -40,5 +40,8 @@ inline constexpr int WM_LBUTTONDBLCLK = 515;
 inline constexpr int WM_RBUTTONDOWN = 516;
 inline constexpr int WM_RBUTTONUP = 517;
 inline constexpr int WM_RBUTTONDBLCLK = 518;
+inline constexpr int WM_MBUTTONDOWN = 519;
+inline constexpr int WM_MBUTTONUP = 520;
+inline constexpr int WM_MBUTTONDBLCLK = 521;
 
 }  // namespace somorea::platform

@@ -4,11 +4,17 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "platform/picture_size.h"
 
 namespace somorea::platform {
 
 // All window geometry is in twips (1/1440 inch), single precision.
 using Twips = float;
+
+// The screen's twips per pixel at its dots per inch: 15 at 96 dpi, 12 at 120.
+inline float TwipsPerPixel(double dotsPerInch) { return static_cast<float>(1440.0 / dotsPerInch); }
 
 // The one conversion between twips and whole screen pixels, for every backend: to the nearest
 // pixel, halves away from zero; back exactly, in double precision before the narrowing.
@@ -28,6 +34,11 @@ inline constexpr std::int16_t kLeftButton = 1;
 inline constexpr std::int16_t kRightButton = 2;
 inline constexpr std::int16_t kMiddleButton = 4;
 
+// The keys held during a mouse event, as the mouse handlers' Shift receives them: their sum.
+inline constexpr std::int16_t kShiftMask = 1;
+inline constexpr std::int16_t kCtrlMask = 2;
+inline constexpr std::int16_t kAltMask = 4;
+
 // A point in screen pixels; left of or above the primary screen is negative.
 struct Point {
   std::int32_t x = 0;
@@ -39,8 +50,15 @@ struct Point {
 class PictureData {
  public:
   virtual ~PictureData() = default;
+  // The picture's own size, upright: what its file holds once its orientation is applied.
   virtual int widthPixels() const = 0;
   virtual int heightPixels() const = 0;
+  PixelSize ownSize() const { return {widthPixels(), heightPixels()}; }
+  // The pixels actually kept: the own size, or less for a picture decoded at a reduced scale
+  // because it is only ever shown smaller.
+  virtual PixelSize keptSize() const { return ownSize(); }
+  // The file it was decoded from.
+  virtual std::string sourcePath() const { return {}; }
 };
 
 // An empty picture is a null pointer.

@@ -33,7 +33,8 @@ class Window {
 };
 
 // A borderless frame: no caption, no taskbar button, takes no focus; its face is its picture at
-// natural size from the top-left corner on the system window colour. It has one timer.
+// natural size from the top-left corner on the system window colour, or, in a frame smaller than
+// the picture, the whole picture scaled down smoothly in its aspect to fit. It has one timer.
 struct FrameDesign {
   std::string caption;
   Twips width = 0;
@@ -47,11 +48,15 @@ class FrameWindow : public Window {
   virtual Picture picture() const = 0;
   // Into or out of the topmost band, keeping place and size (and the same window).
   virtual void setTopmost(bool topmost) = 0;
+  virtual bool topmost() const = 0;
   // The window follows the pointer, as when dragged by its caption, until the left button is up.
   virtual void beginCaptionDrag() = 0;
   virtual Timer& timer() = 0;
   MouseHandler onMouseDown;
   MouseHandler onMouseMove;
+  // The wheel turned over the frame: the first value is the turn in 120ths of a notch, positive
+  // away from the user; x and y are the pointer in the frame's pixels.
+  MouseHandler onMouseWheel;
 };
 
 // A form with a fixed single border, a close box and no maximise or minimise buttons, centred on
@@ -105,6 +110,8 @@ class FormWindow : public Window {
   // The close box or the system menu's close: the program decides what follows.
   std::function<void()> onCloseRequest;
   MouseHandler onMouseMove;
+  // A file dropped on the form, by its full path.
+  std::function<void(const std::string& path)> onFileDrop;
 };
 
 }  // namespace somorea::platform

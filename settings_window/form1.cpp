@@ -27,6 +27,7 @@ Form1::Form1(App& app) : app_(app) {
   CreateMenus();
   window_->onActivate = [this] { Form_Activate(); };
   window_->onCloseRequest = [this] { app_.UnloadForm1(); };
+  window_->onFileDrop = [this](const std::string& file) { Form_OLEDragDrop(file); };
   window_->onMouseMove = [this](std::int16_t b, std::int16_t s, float x, float y) {
     tray::Form_MouseMove(app_, b, s, x, y);
   };

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/picture_box.h"
 #include "platform/windows.h"
 #include "settings_window/enabled_states.h"
+#include "settings_window/picture_box.h"
 
 namespace somorea {
 
@@ -16,6 +16,9 @@ class App;
 
 inline constexpr const char* kPhotoFilter =
     "画像ファイル|*.bmp;*.jpg;*.jpeg;*.gif|全てのファイル|*.*|";
+
+// The preview Image1's place in the window, twips.
+inline constexpr platform::ControlPlace kPreviewPlace{120, 660, 2355, 1695, -1};
 
 class Form1 {
  public:
@@ -32,6 +35,8 @@ class Form1 {
   void Combo1_Click();
   void Check1_Click();
   void Command1_Click();
+  // A file dropped on the window: chosen for the current slot as the dialog's choice is.
+  void Form_OLEDragDrop(const std::string& file);
   void RefreshPreview();
   void Command2_Click();
   void Command3_Click();
@@ -39,7 +44,7 @@ class Form1 {
   // Controls, in the order the window defines them.
   platform::ComboBox* Combo1 = nullptr;
   platform::CommandButton* Command3 = nullptr;
-  std::unique_ptr<platform::PictureBox> Picture1;
+  std::unique_ptr<PictureBox> Picture1;
   platform::CommandButton* Command2 = nullptr;
   platform::CheckBox* Check1 = nullptr;
   platform::CommandButton* Command1 = nullptr;
@@ -62,10 +67,13 @@ class Form1 {
   // CurrentSlot from the chooser's text. A text that names no slot 1 to 5 leaves CurrentSlot at
   // the last valid slot and puts that slot's number back into the chooser.
   void SetCurrentSlotFromChooser();
-  // Shows a loaded picture for the current slot and measures it; false when its size does not
-  // fit the 16-bit size fields (nothing is changed then).
-  bool ShowPicture(const platform::Picture& picture);
-  void ShowSizeLabel();
+  // A chosen file: checked, loaded and shown for the current slot, or refused with a message.
+  void ChoosePhoto(const std::string& file);
+  // The most pixels the preview shows of a picture.
+  platform::PixelSize PreviewSize() const;
+  // Shows a loaded picture for the current slot and stores the size it hangs at: its hanging
+  // size, or with keepWheelSize the slot's stored size where that is a wheel size of it.
+  void ShowPicture(const platform::Picture& picture, bool keepWheelSize);
   void ShowUnusable(const std::string& why);
 
   App& app_;

@@ -12,7 +12,7 @@ void Form1::CreateControls() {
   Command3 = &w.addCommandButton("写真を外す", {1440, 3360, 1035, 375, 5}, true);
   Command3->onClick = [this] { Command3_Click(); };
   // The measuring box is never shown; it only sizes itself to its picture.
-  Picture1 = std::make_unique<platform::PictureBox>(375, 375);
+  Picture1 = std::make_unique<PictureBox>(375, 375);
   Command2 = &w.addCommandButton("写真を飾る", {120, 3360, 1035, 375, 3}, false);
   Command2->onClick = [this] { Command2_Click(); };
   Check1 = &w.addCheckBox("次回起動時に表示する", {120, 2880, 2355, 255, 2});
@@ -21,7 +21,7 @@ void Form1::CreateControls() {
   Command1->onClick = [this] { Command1_Click(); };
   Label2 =
       &w.addLabel({"No.", {1500, 240, 315, 255, 7}, {"ＭＳ ゴシック", 12, true}, false, false});
-  Image1 = &w.addImage({120, 660, 2355, 1695, -1});
+  Image1 = &w.addImage(kPreviewPlace);
   Label1 =
       &w.addLabel({"", {120, 2460, 2355, 255, 1}, {"ＭＳ Ｐゴシック", 9.75f, false}, true, true});
 }

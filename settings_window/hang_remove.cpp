@@ -11,9 +11,7 @@ void Form1::Command2_Click() {
   const int n = app_.CurrentSlot;
   if (!IsSlot(n)) return;
   PhotoFrame& frame = app_.frame(n).get();
-  frame.window().setPicture(Image1->picture());  // the preview's own decoded picture
-  // Sized from the picture it is given, so picture and size always belong together.
-  frame.SizeToPicture();
+  frame.Hang(Image1->picture());  // the preview's own decoded picture
   frame.window().show();
 }
 

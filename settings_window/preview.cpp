@@ -5,109 +5,102 @@
 
 #include "app/app.h"
 #include "app/numbers.h"
+#include "app/photo_size.h"
 #include "settings_window/form1.h"
 
 namespace somorea {
 
 namespace {
 
-struct MeasuredSize {
-  std::int16_t width;
-  std::int16_t height;
-};
-
-// The measuring box's outer size for a picture, if it fits the 16-bit size fields. An empty
-// picture leaves the box as it is.
-std::optional<MeasuredSize> Measure(const platform::PictureBox& box,
-                                    const platform::Picture& picture, float tx, float ty) {
-  platform::PictureBox probe(box.width(), box.height());
-  probe.setPicture(picture, tx, ty);
-  const auto width = ToInteger16(probe.width());
-  const auto height = ToInteger16(probe.height());
-  if (!width || !height) return std::nullopt;
-  return MeasuredSize{*width, *height};
+std::string SizeText(int width, int height) {
+  return FormatSingle(static_cast<float>(width)) + "×" + FormatSingle(static_cast<float>(height)) +
+         "　ピクセル";
 }
-
-// The largest picture side whose measured size fits: (side + 2) × twips per pixel ≤ 32767.
-int LargestSide(float twipsPerPixel) { return static_cast<int>(32767.0 / twipsPerPixel) - 2; }
 
 }  // namespace
 
 void Form1::Command1_Click() {
   const std::optional<std::string> file = app_.desktop.showOpenDialog(kPhotoFilter);
   if (!file) return;  // cancelled: nothing changes
+  ChoosePhoto(*file);
+}
 
+void Form1::Form_OLEDragDrop(const std::string& file) { ChoosePhoto(file); }
+
+void Form1::ChoosePhoto(const std::string& file) {
   // The file is checked before anything is stored, so that a bad choice leaves the slot, the
   // preview, the label and the hang button exactly as they were.
-  if (!app_.desktop.fitsSettingsFile(*file)) {
+  if (!app_.desktop.fitsSettingsFile(file)) {
     app_.desktop.messageBox(
-        "このファイルの名前には、設定ファイルに保存できない文字が含まれています。\n" + *file +
+        "このファイルの名前には、設定ファイルに保存できない文字が含まれています。\n" + file +
             "\n\n別の名前のファイルを選んでください。",
         platform::kMessageBoxCritical, kProgramTitle);
     return;
   }
   platform::Picture picture;
   try {
-    picture = app_.desktop.loadPicture(*file);
+    picture = app_.desktop.loadPicture(file, PreviewSize());
+  } catch (const platform::PictureTooLarge& large) {
+    app_.desktop.messageBox("写真が大きすぎて読み込めません（" +
+                                SizeText(large.width, large.height) + "）。\n" + file +
+                                "\n\nもっと小さい写真を選んでください。",
+                            platform::kMessageBoxCritical, kProgramTitle);
+    return;
   } catch (const platform::PictureError&) {
-    app_.desktop.messageBox("写真を読み込めませんでした。\n" + *file +
-                                "\n\nBMP、JPEG、GIF のファイルを選んでください。",
-                            platform::kMessageBoxCritical, kProgramTitle);
+    app_.desktop.messageBox(
+        "写真を読み込めませんでした。\n" + file + "\n\nBMP、JPEG、GIF のファイルを選んでください。",
+        platform::kMessageBoxCritical, kProgramTitle);
     return;
   }
-  const float tx = app_.desktop.twipsPerPixelX();
-  const float ty = app_.desktop.twipsPerPixelY();
-  if (!Measure(*Picture1, picture, tx, ty)) {
-    app_.desktop.messageBox("写真が大きすぎます（" + std::to_string(picture->widthPixels()) + "×" +
-                                std::to_string(picture->heightPixels()) + "　ピクセル）。\n" +
-                                *file + "\n\n幅 " + std::to_string(LargestSide(tx)) + "、高さ " +
-                                std::to_string(LargestSide(ty)) +
-                                "　ピクセルまでの写真を選んでください。",
-                            platform::kMessageBoxCritical, kProgramTitle);
-    return;
-  }
-  app_.Slots.PhotoPath(app_.CurrentSlot) = *file;
-  ShowPicture(picture);  // the picture just decoded: no second load
+  app_.Slots.PhotoPath(app_.CurrentSlot) = file;
+  ShowPicture(picture, false);  // the picture just decoded: no second load
 }
 
 void Form1::RefreshPreview() {
   platform::Picture picture;
   try {
-    picture = app_.desktop.loadPicture(app_.Slots.PhotoPath(app_.CurrentSlot));
+    picture = app_.desktop.loadPicture(app_.Slots.PhotoPath(app_.CurrentSlot), PreviewSize());
+  } catch (const platform::PictureTooLarge&) {
+    ShowUnusable("写真が大きすぎます");
+    return;
   } catch (const platform::PictureError&) {
     ShowUnusable("写真を読み込めません");
     return;
   }
-  if (!ShowPicture(picture)) ShowUnusable("写真が大きすぎます");
+  ShowPicture(picture, true);
 }
 
-bool Form1::ShowPicture(const platform::Picture& picture) {
+platform::PixelSize Form1::PreviewSize() const {
+  // The box less its border; square, so that a portrait photo keeps as many pixels across as a
+  // landscape one, since the preview stretches either to the box.
+  const int side =
+      std::max(platform::TwipsToPixels(kPreviewPlace.width, app_.desktop.twipsPerPixelX()) - 2,
+               platform::TwipsToPixels(kPreviewPlace.height, app_.desktop.twipsPerPixelY()) - 2);
+  return {side, side};
+}
+
+void Form1::ShowPicture(const platform::Picture& picture, bool keepWheelSize) {
   const int n = app_.CurrentSlot;
   const float tx = app_.desktop.twipsPerPixelX();
   const float ty = app_.desktop.twipsPerPixelY();
-  const auto size = Measure(*Picture1, picture, tx, ty);
-  if (!size) return false;
+  platform::PixelSize size = app_.HangingSizeOf(picture);
+  // A size the wheel gave this photo stays; anything else is measured afresh.
+  const platform::PixelSize stored{FrameSide(app_.Slots.PhotoWidth(n), tx),
+                                   FrameSide(app_.Slots.PhotoHeight(n), ty)};
+  if (picture && keepWheelSize && IsWheelSize(stored, picture->ownSize(), size)) size = stored;
   Image1->setPicture(picture);
-  Picture1->setPicture(Image1->picture(), tx, ty);
-  app_.Slots.PhotoWidth(n) = size->width;
-  app_.Slots.PhotoHeight(n) = size->height;
-  if (!app_.Slots.PhotoPath(n).empty()) {
-    ShowSizeLabel();
+  Picture1->setPicture(Image1->picture(), size, tx, ty);
+  // The hanging size fits the 16-bit fields by construction.
+  app_.Slots.PhotoWidth(n) = ToInteger16(Picture1->width()).value_or(app_.Slots.PhotoWidth(n));
+  app_.Slots.PhotoHeight(n) = ToInteger16(Picture1->height()).value_or(app_.Slots.PhotoHeight(n));
+  if (!app_.Slots.PhotoPath(n).empty() && picture) {
+    // The picture's own size, also when it hangs smaller.
+    Label1->setCaption(SizeText(picture->widthPixels(), picture->heightPixels()));
     ApplyEnabledStates(EnabledEvent::kRefreshWithPath);
   } else {
     Label1->setCaption("");
     ApplyEnabledStates(EnabledEvent::kRefreshWithoutPath);
   }
-  return true;
-}
-
-void Form1::ShowSizeLabel() {
-  const int n = app_.CurrentSlot;
-  const float tx = app_.desktop.twipsPerPixelX();
-  const float ty = app_.desktop.twipsPerPixelY();
-  const float width = static_cast<float>(app_.Slots.PhotoWidth(n) / static_cast<double>(tx) - 2);
-  const float height = static_cast<float>(app_.Slots.PhotoHeight(n) / static_cast<double>(ty) - 2);
-  Label1->setCaption(FormatSingle(width) + "×" + FormatSingle(height) + "　ピクセル");
 }
 
 // A slot whose stored picture cannot be shown: blank preview, a short note, no hanging; the

@@ -22,19 +22,20 @@ bool OpensMenu(int message) {
 
 void Form_MouseMove(App& app, std::int16_t /*Button*/, std::int16_t /*Shift*/, float X, float Y) {
   if (!OpensMenu(TrayMessageNumber(X, Y, app.desktop.twipsPerPixelX()))) return;
-  // No hover timer runs while the menu is open.
-  for (int n = 1; n <= kSlotCount; ++n) app.frame(n)->Timer1().setEnabled(false);
+  // No hover timer runs while the menu is open; a frame not yet loaded is loaded, hidden, to
+  // stop its timer.
+  for (int n = 1; n <= kSlotCount; ++n) app.frame(n).get().Timer1().setEnabled(false);
   Form1& form = app.form1().get();
   form.window().popupMenu(*form.menu);
 }
 
-void m1_Click(App& app) { app.form1()->window().show(); }
+void m1_Click(App& app) { app.form1().get().window().show(); }
 
 void m4_Click(App& app) { app.UnloadFrames(); }
 
 void m3_Click(App& app) {
-  for (int n = 1; n <= kSlotCount; ++n) app.frame(n)->window().setTopmost(false);
-  app.form1()->ApplyEnabledStates(EnabledEvent::kReleaseTopmost);
+  for (int n = 1; n <= kSlotCount; ++n) app.frame(n).get().window().setTopmost(false);
+  app.form1().get().ApplyEnabledStates(EnabledEvent::kReleaseTopmost);
 }
 
 void mend_Click(App& app) { app.UnloadForm1(); }

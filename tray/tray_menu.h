@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "app/version.h"
+
 namespace somorea {
 class App;
 }
@@ -10,7 +12,7 @@ class App;
 namespace somorea::tray {
 
 inline constexpr const char* kVersionTitle = "バージョン情報";
-inline constexpr const char* kVersionText = "ソモレア バージョン 2.0";
+inline constexpr const char* kVersionText = "ソモレア バージョン " SOMOREA_VERSION;
 
 // The tray message a mouse move of Form1 carries, or 0 for the pointer's own move over the
 // window. The shell sends X = message × twips per pixel and Y = 0; the number is X divided by

@@ -10,18 +10,17 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QSocketNotifier>
-#include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "platform/qt/fallback_log.h"
+#include "platform/qt/xcb_helpers.h"
 
 namespace somorea::platform::qt {
 
 namespace {
 
-struct Free {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, Free>;
+using x11::Reply;
 
 // The kinds of RECORD's data replies (the protocol's numbers; xcb names none).
 constexpr std::uint8_t kFromClient = 1;
@@ -77,7 +76,7 @@ bool PointerTracker::openTracking() {
     closeConnections(true);
     return false;
   }
-  root_ = xcb_setup_roots_iterator(xcb_get_setup(pointer_)).data->root;
+  root_ = x11::Root(pointer_);
   xcb_prefetch_extension_data(pointer_, &xcb_input_id);
   if (!ExtensionPresent(pointer_, &xcb_input_id)) return false;
   inputOpcode_ = xcb_get_extension_data(pointer_, &xcb_input_id)->major_opcode;
@@ -119,7 +118,7 @@ bool PointerTracker::openTracking() {
   xcb_generic_error_t* error = nullptr;
   const Reply<xcb_record_enable_context_reply_t> started(
       xcb_record_enable_context_reply(recorder_, enable, &error));
-  std::free(error);
+  const Reply<xcb_generic_error_t> ownedError(error);
   if (!started || started->category != kStartOfData) return false;
 
   // A new screen size can move the pointer too.
@@ -167,7 +166,11 @@ void PointerTracker::fallBack(Mode mode) {
   if (mode == Mode::kPollingQt || !pointer_) {
     closeConnections(false);
     mode = Mode::kPollingQt;
+    LogFallbackOnce(QStringLiteral("pointer: not tracked; asked of Qt once a wake"));
   } else {
+    LogFallbackOnce(QStringLiteral(
+        "pointer: not tracked (XInput 2.1 raw motion or RECORD missing or ended); asked of the X "
+        "server once a wake"));
     // The private connection stays to ask on: a query there costs a fifth of Qt's, whose
     // reply is handed over from Qt's reader thread.
     Drop(pointerNotifier_, false);
@@ -191,9 +194,8 @@ void PointerTracker::readPending() {
 }
 
 void PointerTracker::readPointerConnection() {
-  while (xcb_generic_event_t* event = xcb_poll_for_event(pointer_)) {
-    handle(event);
-    std::free(event);
+  while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(pointer_)}) {
+    handle(event.get());
   }
   if (xcb_connection_has_error(pointer_)) fallBack(Mode::kPollingQt);
 }
@@ -202,17 +204,14 @@ void PointerTracker::readRecorder() {
   void* reply = nullptr;
   xcb_generic_error_t* error = nullptr;
   while (xcb_poll_for_reply(recorder_, recordSequence_, &reply, &error)) {
-    std::free(error);
-    error = nullptr;
-    if (!reply) {  // recording ended: the warps would go unheard
+    const Reply<xcb_generic_error_t> ownedError(std::exchange(error, nullptr));
+    const Reply<xcb_record_enable_context_reply_t> data(
+        static_cast<xcb_record_enable_context_reply_t*>(std::exchange(reply, nullptr)));
+    if (!data) {  // recording ended: the warps would go unheard
       fallBack(Mode::kPollingX);
       return;
     }
-    if (static_cast<xcb_record_enable_context_reply_t*>(reply)->category == kFromClient) {
-      moved_ = true;
-    }
-    std::free(reply);
-    reply = nullptr;
+    if (data->category == kFromClient) moved_ = true;
   }
   if (xcb_connection_has_error(recorder_)) fallBack(Mode::kPollingX);
 }
@@ -256,9 +255,8 @@ bool PointerTracker::askServer() {
   last_ = QPoint(reply->root_x, reply->root_y);
   moved_ = false;
   // Waiting for the reply may have read events too; the socket no longer shows them.
-  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(pointer_)) {
-    handle(event);
-    std::free(event);
+  while (const Reply<xcb_generic_event_t> event{xcb_poll_for_queued_event(pointer_)}) {
+    handle(event.get());
   }
   return true;
 }

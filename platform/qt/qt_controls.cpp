@@ -1,8 +1,10 @@
 #include "platform/qt/qt_controls.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include "platform/qt/fallback_log.h"
 #include "platform/qt/qt_picture.h"
 
 namespace somorea::platform::qt {
@@ -21,6 +23,13 @@ QFont JapaneseFont(const FontDesign& design) {
   font.setStyleHint(fixedPitch ? QFont::Monospace : QFont::SansSerif);
   font.setPointSizeF(design.points);
   font.setBold(design.bold);
+  // Finding the face that stands in loads the font database: only when it is to be said.
+  if (FallbacksLogged()) {
+    const QString used = QFontInfo(font).family();
+    if (used != family) {
+      LogFallbackOnce(QStringLiteral("font: \"%1\" is drawn with \"%2\"").arg(family, used));
+    }
+  }
   return font;
 }
 

@@ -17,8 +17,8 @@ QtDesktop::QtDesktop() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const double dpiX = screen->logicalDotsPerInchX() * screen->devicePixelRatio();
     const double dpiY = screen->logicalDotsPerInchY() * screen->devicePixelRatio();
-    if (dpiX > 0) twipsPerPixelX_ = static_cast<float>(1440.0 / dpiX);
-    if (dpiY > 0) twipsPerPixelY_ = static_cast<float>(1440.0 / dpiY);
+    if (dpiX > 0) twipsPerPixelX_ = TwipsPerPixel(dpiX);
+    if (dpiY > 0) twipsPerPixelY_ = TwipsPerPixel(dpiY);
   }
 }
 
@@ -33,6 +33,14 @@ Point QtDesktop::cursorPosition() {
   if (!pointer_) pointer_ = std::make_unique<PointerTracker>();
   const QPoint p = pointer_->position();
   return {p.x(), p.y()};
+}
+
+PixelSize QtDesktop::availableArea() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  // In device pixels, as the frames are sized.
+  const QSize area = screen->availableGeometry().size() * screen->devicePixelRatio();
+  return {area.width(), area.height()};
 }
 
 std::string QtDesktop::currentDirectory() const {

@@ -30,9 +30,10 @@ class QtDesktop : public QObject, public Desktop {
   float twipsPerPixelX() const override { return twipsPerPixelX_; }
   float twipsPerPixelY() const override { return twipsPerPixelY_; }
   Point cursorPosition() override;
+  PixelSize availableArea() const override;
   std::string currentDirectory() const override;
   char pathSeparator() const override { return '/'; }
-  Picture loadPicture(const std::string& path) override;
+  Picture loadPicture(const std::string& path, PixelSize shownWithin) override;
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
@@ -55,6 +56,10 @@ class QtDesktop : public QObject, public Desktop {
 
   // Whether the tray icon's context menu is open or opening.
   bool trayShowsMenu() const;
+
+  // The folder that the file dialog starts in next time: that of the photo chosen last, in the
+  // dialog or by a drop.
+  void rememberPhotoFolder(const QString& file);
 
   void requestEnd();
   bool ending() const { return ending_; }

@@ -11,8 +11,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
+#include <memory>
 
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_japanese_texts.h"
@@ -53,7 +56,35 @@ void PutAway(QLineEdit* name) {
   if (QCompleter* completion = name->completer()) completion->setWidget(nullptr);
 }
 
+// Where the user's photos are: the folder of the photo chosen last (in this run or an earlier
+// one), else the Pictures folder, else the home folder.
+constexpr const char* kLastFolderKey = "FileDialog/LastPhotoFolder";
+
+// $XDG_CONFIG_HOME/somorea/somorea.conf
+std::unique_ptr<QSettings> UserSettings() {
+  return std::make_unique<QSettings>("somorea", "somorea");
+}
+
+QString StartFolder() {
+  const QString last = UserSettings()->value(kLastFolderKey).toString();
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  const QString pictures = qEnvironmentVariable("XDG_PICTURES_DIR");
+  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
+  const QString standard = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!standard.isEmpty() && standard != QDir::homePath() && QFileInfo(standard).isDir()) {
+    return standard;
+  }
+  return QDir::homePath();
+}
+
 }  // namespace
+
+// Kept in the user's own configuration ($XDG_CONFIG_HOME/somorea), never in photo.ini.
+void QtDesktop::rememberPhotoFolder(const QString& file) {
+  const auto settings = UserSettings();
+  settings->setValue(kLastFolderKey, QFileInfo(file).absolutePath());
+  settings->sync();
+}
 
 void UseJapaneseQtTexts() {
   static bool loaded = false;
@@ -70,7 +101,6 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
   UseJapaneseQtTexts();
   QWidget* parent = QApplication::activeWindow();
   if (!openDialog_) {
-    // No directory given: the dialog opens where the last one was left, as a new one would.
     openDialog_ = new QFileDialog(parent, QString(), QString(), QString());
     openDialog_->setFileMode(QFileDialog::ExistingFile);
     // Qt's own names for the parts of its dialog; found once, as the search is not free.
@@ -80,6 +110,7 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
     openDialog_->setParent(parent, openDialog_->windowFlags());
   }
   StartAfresh(openDialogName_, openDialogList_);
+  openDialog_->setDirectory(StartFolder());
   // Set on every use: this also selects the first entry again.
   openDialog_->setNameFilter(QtFilter(filter));
   const bool accepted = openDialog_->exec() == QDialog::Accepted;
@@ -87,12 +118,13 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
   if (!accepted) return std::nullopt;
   const QString file = openDialog_->selectedUrls().value(0).toLocalFile();
   if (file.isEmpty()) return std::nullopt;
+  rememberPhotoFolder(file);
   return ToNative(QDir::toNativeSeparators(file));
 }
 
 void QtDesktop::messageBox(const std::string& text, int style, const std::string& title) {
   UseJapaneseQtTexts();
-  QMessageBox box((style & 16) ? QMessageBox::Critical : QMessageBox::NoIcon,
+  QMessageBox box((style & kMessageBoxCritical) ? QMessageBox::Critical : QMessageBox::NoIcon,
                   QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   if (style & kMessageBoxSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -2,10 +2,16 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -13,13 +19,48 @@
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
+#include "platform/qt/qt_paths.h"
 
 namespace somorea::platform::qt {
 
 FormWidget::FormWidget(QtFormWindow& owner)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      owner_(owner) {}
+      owner_(owner) {
+  setAcceptDrops(true);
+}
+
+namespace {
+
+// The one local file that a drag carries; empty for anything else (several files, text, a
+// remote address).
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+  return urls.front().toLocalFile();
+}
+
+}  // namespace
+
+void FormWidget::dragEnterEvent(QDragEnterEvent* event) {
+  if (owner_.onFileDrop && !DroppedFile(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void FormWidget::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty() || !owner_.onFileDrop) return;
+  event->acceptProposedAction();
+  owner_.desktop_.rememberPhotoFolder(file);
+  // Handled once the drop is over: a message box opened inside it would keep the program that
+  // dragged the file waiting for the drop's end.
+  const std::string path = ToNative(QDir::toNativeSeparators(file));
+  QTimer::singleShot(0, this, [this, path] {
+    if (owner_.onFileDrop) owner_.onFileDrop(path);
+  });
+}
 
 void FormWidget::closeEvent(QCloseEvent* event) {
   // The close box ends the program; the program does that in its own order.

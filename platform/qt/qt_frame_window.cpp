@@ -2,7 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
 
+#include "platform/qt/fallback_log.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
 #include "platform/qt/qt_picture.h"
@@ -44,7 +47,8 @@ QPaintEngine* FrameWidget::paintEngine() const {
 void FrameWidget::paintEvent(QPaintEvent* event) {
   if (testAttribute(Qt::WA_PaintOnScreen)) return;
   QPainter painter(this);
-  const QImage* image = ImageOf(owner_.picture_);
+  if (owner_.paintedFace_.isNull()) owner_.paintedFace_ = owner_.faceImage();
+  const QImage* image = owner_.paintedFace_.isNull() ? nullptr : &owner_.paintedFace_;
   // Transparent pixels show the window colour, as on the server's face.
   const QRegion background =
       image && !image->hasAlphaChannel()
@@ -107,11 +111,20 @@ void FrameWidget::moveEvent(QMoveEvent* event) {
   owner_.position_ = pos();
 }
 
+void FrameWidget::wheelEvent(QWheelEvent* event) {
+  const int turn = event->angleDelta().y();
+  if (turn == 0 || !owner_.onMouseWheel) return;
+  owner_.onMouseWheel(static_cast<std::int16_t>(std::clamp(turn, -32768, 32767)),
+                      ShiftOf(event->modifiers()), static_cast<float>(event->position().x()),
+                      static_cast<float>(event->position().y()));
+}
+
 QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
     : desktop_(desktop), widget_(*this), painted_(!x11::Available()) {
   widget_.setWindowTitle(QString::fromStdString(design.caption));
   widget_.resize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
   timer_.setInterval(design.timerInterval);
+  if (painted_) LogFallbackOnce(QStringLiteral("frames: not on X11; each frame paints its face"));
 }
 
 QtFrameWindow::~QtFrameWindow() = default;
@@ -175,7 +188,16 @@ void QtFrameWindow::setPicture(Picture picture) {
   faceChanged();
 }
 
+QImage QtFrameWindow::faceImage() const {
+  const QImage* image = ImageOf(picture_);
+  if (!image || image->isNull()) return {};
+  const PixelSize shown = FitInside(picture_->ownSize(), {widget_.width(), widget_.height()});
+  if (shown == picture_->keptSize()) return *image;
+  return image->scaled(shown.width, shown.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void QtFrameWindow::faceChanged() {
+  paintedFace_ = QImage();
   if (painted_) {
     widget_.update();
     return;
@@ -195,10 +217,12 @@ void QtFrameWindow::refreshFace() {
   const WId window = widget_.winId();
   if (!faceStale_ && window == faceWindow_ && widget_.size() == faceSize_) return;
   // The face is made in device pixels, one to one with the picture's.
-  const bool made =
-      widget_.devicePixelRatioF() == 1.0 &&
-      x11::SetBackgroundFace(window, widget_.width(), widget_.height(), ImageOf(picture_),
-                             widget_.palette().color(QPalette::Base).rgb());
+  // The scaled face is only passed on to the server, never kept here.
+  const QImage face = widget_.devicePixelRatioF() == 1.0 ? faceImage() : QImage();
+  const bool made = widget_.devicePixelRatioF() == 1.0 &&
+                    x11::SetBackgroundFace(window, widget_.width(), widget_.height(),
+                                           face.isNull() ? nullptr : &face,
+                                           widget_.palette().color(QPalette::Base).rgb());
   if (made) {
     faceWindow_ = window;
     faceSize_ = widget_.size();
@@ -208,6 +232,8 @@ void QtFrameWindow::refreshFace() {
   }
   // From here on the frame paints its face itself, as off X11.
   painted_ = true;
+  LogFallbackOnce(QStringLiteral(
+      "frames: the X server took no background picture; a frame paints its face itself"));
   if (widget_.testAttribute(Qt::WA_PaintOnScreen)) {
     x11::ClearBackground(window);
     widget_.setAttribute(Qt::WA_PaintOnScreen, false);
@@ -227,6 +253,9 @@ void QtFrameWindow::beginCaptionDrag() {
   // the button went down: the move is anchored at the press, so the point that was pressed stays
   // under the pointer.
   if (x11::RequestMove(widget_.winId(), pressPosition_.x(), pressPosition_.y())) return;
+  LogFallbackOnce(QStringLiteral(
+      "drag: the window manager moves no window on request (_NET_WM_MOVERESIZE); the frame "
+      "follows the pointer"));
   followingPointer_ = true;
   pointerOffset_ = pressPosition_ - position_;
 }

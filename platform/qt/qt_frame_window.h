@@ -40,6 +40,7 @@ class FrameWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   void moveEvent(QMoveEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   QtFrameWindow& owner_;
@@ -64,6 +65,7 @@ class QtFrameWindow : public FrameWindow {
   void setPicture(Picture picture) override;
   Picture picture() const override { return picture_; }
   void setTopmost(bool topmost) override;
+  bool topmost() const override { return topmost_; }
   void beginCaptionDrag() override;
   Timer& timer() override { return timer_; }
 
@@ -74,6 +76,9 @@ class QtFrameWindow : public FrameWindow {
   // Makes the server's face match the picture and the size, if it does not yet.
   void refreshFace();
   void moveTo(QPoint place);
+  // The picture as the face shows it: at its own size from the top-left corner where the frame
+  // holds that, else the whole picture scaled down smoothly in its aspect to fit the frame.
+  QImage faceImage() const;
 
   QtDesktop& desktop_;
   FrameWidget widget_;
@@ -91,6 +96,8 @@ class QtFrameWindow : public FrameWindow {
   // The window, size and picture that the server's face was made for.
   WId faceWindow_ = 0;
   QSize faceSize_;
+  // The face that the program paints itself, made on the first paint after a change.
+  QImage paintedFace_;
   bool faceStale_ = true;
   bool faceRefreshQueued_ = false;
   // Without a window manager's move, the frame follows the pointer by itself.

@@ -1,18 +1,21 @@
+// Qt's mouse buttons and held keys as the mouse handlers receive them.
 #pragma once
 
 #include <Qt>
 #include <cstdint>
+
+#include "platform/types.h"
 
 namespace somorea::platform::qt {
 
 inline std::int16_t ButtonOf(Qt::MouseButton button) {
   switch (button) {
     case Qt::LeftButton:
-      return 1;
+      return kLeftButton;
     case Qt::RightButton:
-      return 2;
+      return kRightButton;
     case Qt::MiddleButton:
-      return 4;
+      return kMiddleButton;
     default:
       return 0;
   }
@@ -20,18 +23,17 @@ inline std::int16_t ButtonOf(Qt::MouseButton button) {
 
 inline std::int16_t ButtonsOf(Qt::MouseButtons buttons) {
   std::int16_t sum = 0;
-  if (buttons & Qt::LeftButton) sum |= 1;
-  if (buttons & Qt::RightButton) sum |= 2;
-  if (buttons & Qt::MiddleButton) sum |= 4;
+  if (buttons & Qt::LeftButton) sum |= kLeftButton;
+  if (buttons & Qt::RightButton) sum |= kRightButton;
+  if (buttons & Qt::MiddleButton) sum |= kMiddleButton;
   return sum;
 }
 
-// Shift 1, Ctrl 2, Alt 4.
 inline std::int16_t ShiftOf(Qt::KeyboardModifiers modifiers) {
   std::int16_t sum = 0;
-  if (modifiers & Qt::ShiftModifier) sum |= 1;
-  if (modifiers & Qt::ControlModifier) sum |= 2;
-  if (modifiers & Qt::AltModifier) sum |= 4;
+  if (modifiers & Qt::ShiftModifier) sum |= kShiftMask;
+  if (modifiers & Qt::ControlModifier) sum |= kCtrlMask;
+  if (modifiers & Qt::AltModifier) sum |= kAltMask;
   return sum;
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -67,9 +68,33 @@ QByteArray FormatOf(const QByteArray& head) {
   return {};
 }
 
+QSize Transposed(QSize size, bool turned) { return turned ? size.transposed() : size; }
+
+// The largest pixel count a JPEG may have: its decoder's own tables grow with it even where the
+// picture is decoded small (a progressive file holds all its coefficients), and 2^28 pixels
+// still take the largest photos phones make (200 megapixels).
+constexpr double kJpegPixelLimit = 268435456.0;
+
+// Whether decoding a picture of `stored` pixels down to `kept` stays within the memory that
+// the decoder allows for one image: a JPEG is decoded at the smallest of libjpeg's scales
+// 1/8 … 8/8 that still covers the kept size, any other format whole before it is scaled.
+bool DecodeFits(const QByteArray& format, QSize stored, QSize kept) {
+  const double limit = QImageReader::allocationLimit() * 1024.0 * 1024.0;
+  if (limit <= 0) return true;  // no limit set
+  const double bytesPerPixel = 4;
+  if (format != "jpeg") return stored.width() * bytesPerPixel * stored.height() <= limit;
+  if (static_cast<double>(stored.width()) * stored.height() > kJpegPixelLimit) return false;
+  for (int eighths = 1; eighths <= 8; ++eighths) {
+    const double w = std::ceil(stored.width() * eighths / 8.0);
+    const double h = std::ceil(stored.height() * eighths / 8.0);
+    if (w >= kept.width() && h >= kept.height()) return w * h * bytesPerPixel <= limit;
+  }
+  return false;
+}
+
 }  // namespace
 
-Picture QtDesktop::loadPicture(const std::string& path) {
+Picture QtDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
   if (path.empty()) return nullptr;
   // The file is opened once: what it is now (fstat of the open file) decides whether the
   // picture decoded from it before still stands for it, and the decoder reads from it.
@@ -86,7 +111,11 @@ Picture QtDesktop::loadPicture(const std::string& path) {
                      static_cast<unsigned long long>(info.st_ino));
     const auto known = pictures_.find(*key);
     if (known != pictures_.end()) {
-      if (Picture picture = known->second.lock()) return picture;
+      // Shared when it keeps every pixel that this use shows.
+      if (Picture picture = known->second.lock();
+          picture && FitInside(picture->ownSize(), shownWithin).within(picture->keptSize())) {
+        return picture;
+      }
     }
   }
   QImageReader reader(&file);
@@ -98,7 +127,26 @@ Picture QtDesktop::loadPicture(const std::string& path) {
   } else {
     reader.setFormat(format);
   }
-  QImage image = MappedImageFor(reader);
+  // Upright as the camera's orientation tag says. The reader's sizes are those of the stored
+  // image, before it is turned.
+  reader.setAutoTransform(true);
+  const QSize stored = reader.size();
+  const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+  QImage image;
+  if (stored.isValid() && !stored.isEmpty()) {
+    const QSize own = Transposed(stored, turned);
+    const PixelSize keep =
+        FitInside({own.width(), own.height()}, shownWithin.empty() ? PixelSize{} : shownWithin);
+    const QSize kept = Transposed(QSize(keep.width, keep.height), turned);
+    if (!DecodeFits(format, stored, kept)) throw PictureTooLarge(own.width(), own.height());
+    if (kept != stored) {
+      // libjpeg decodes at a reduced scale, the rest is scaled smoothly: only the pixels shown
+      // are ever made.
+      reader.setScaledSize(kept);
+    } else if (reader.transformation() == QImageIOHandler::TransformationNone) {
+      image = MappedImageFor(reader);
+    }
+  }
   // The first frame of an animated GIF.
   if (!reader.read(&image) || image.isNull()) {
     throw PictureError(reader.errorString().toStdString());
@@ -109,7 +157,10 @@ Picture QtDesktop::loadPicture(const std::string& path) {
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                             : QImage::Format_RGB32);
   }
-  Picture picture = std::make_shared<QtPicture>(std::move(image));
+  const QSize own =
+      stored.isValid() && !stored.isEmpty() ? Transposed(stored, turned) : image.size();
+  Picture picture =
+      std::make_shared<QtPicture>(std::move(image), PixelSize{own.width(), own.height()}, path);
   std::erase_if(pictures_, [](const auto& entry) { return entry.second.expired(); });
   if (key) pictures_[*key] = picture;
   return picture;

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstring>
 
+#include "platform/qt/fallback_log.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_form_window.h"
 
@@ -67,6 +68,11 @@ void QtDesktop::notifyIcon(std::uint32_t message, const TrayIconData& data) {
     QTimer::singleShot(0, trayMenu, [this, trayMenu, hWnd] { fillTrayMenu(*trayMenu, hWnd); });
   }
   icon->show();
+  if (FallbacksLogged() && !QSystemTrayIcon::isSystemTrayAvailable()) {
+    LogFallbackOnce(QStringLiteral(
+        "tray: the desktop shows no tray; a second start in the same directory shows the "
+        "settings window"));
+  }
   trayIcons_[key] = std::move(icon);
 }
 
@@ -89,8 +95,7 @@ bool QtDesktop::trayShowsMenu() const {
 void QtDesktop::deliverTrayMessage(WindowHandle hWnd, int mouseMessage) {
   const auto form = forms_.find(hWnd);
   if (form == forms_.end()) return;
-  form->second->deliverMouseMove(
-      0, 0, static_cast<float>(mouseMessage * static_cast<double>(twipsPerPixelX_)), 0);
+  form->second->deliverMouseMove(0, 0, toTwipsX(mouseMessage), 0);
 }
 
 }  // namespace somorea::platform::qt

@@ -2,30 +2,16 @@
 
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QSysInfo>
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <optional>
+
+#include "platform/qt/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
 
 namespace {
-
-xcb_connection_t* Connection() {
-  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> Owned(T* reply) {
-  return Reply<T>(reply, &std::free);
-}
 
 // The window's depth, when its pixels are laid out as QImage::Format_RGB32's are in memory:
 // 32 bits a pixel, red, green and blue in the low three bytes, in the host's byte order.
@@ -63,9 +49,7 @@ std::optional<std::uint8_t> RgbDepth(xcb_connection_t* c, xcb_window_t window) {
 }
 
 bool Failed(xcb_connection_t* c, xcb_void_cookie_t cookie) {
-  xcb_generic_error_t* error = xcb_request_check(c, cookie);
-  std::free(error);
-  return error != nullptr;
+  return Owned(xcb_request_check(c, cookie)) != nullptr;
 }
 
 // Fills the pixmap's rows from the image's top-left width x height part, each request under the

@@ -2,27 +2,20 @@
 
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/qt/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
 
 namespace {
 
-xcb_connection_t* Connection() {
-  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
-
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+  const auto reply = Owned(xcb_intern_atom_reply(c, cookie, nullptr));
   if (!reply) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
+  return reply->atom;
 }
 
 struct Atoms {
@@ -50,21 +43,17 @@ const Atoms& GetAtoms(xcb_connection_t* c) {
   return atoms;
 }
 
-xcb_window_t Root(xcb_connection_t* c) {
-  return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
-
 // Whether the running window manager lists the atom in the root's _NET_SUPPORTED.
 bool Supported(xcb_connection_t* c, xcb_atom_t atom) {
   const Atoms& a = GetAtoms(c);
   const auto cookie = xcb_get_property(c, 0, Root(c), a.supported, XCB_ATOM_ATOM, 0, 4096);
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+  const auto reply = Owned(xcb_get_property_reply(c, cookie, nullptr));
   if (!reply) return false;
-  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-  const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+  const int count =
+      xcb_get_property_value_length(reply.get()) / static_cast<int>(sizeof(xcb_atom_t));
   bool found = false;
   for (int i = 0; i < count && !found; ++i) found = atoms[i] == atom;
-  std::free(reply);
   return found;
 }
 
@@ -103,16 +92,14 @@ void MakeIndependent(std::uintptr_t window) {
   constexpr std::uint32_t kWindowGroupHint = 1u << 6;
   constexpr int kFields = 9;
   const auto cookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kFields);
-  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
-    if (reply->format == 32 && xcb_get_property_value_length(reply) == kFields * 4) {
-      std::uint32_t hints[kFields];
-      std::memcpy(hints, xcb_get_property_value(reply), sizeof hints);
-      hints[0] &= ~kWindowGroupHint;
-      hints[8] = 0;
-      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
-                          kFields, hints);
-    }
-    std::free(reply);
+  const auto reply = Owned(xcb_get_property_reply(c, cookie, nullptr));
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == kFields * 4) {
+    std::uint32_t hints[kFields];
+    std::memcpy(hints, xcb_get_property_value(reply.get()), sizeof hints);
+    hints[0] &= ~kWindowGroupHint;
+    hints[8] = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        kFields, hints);
   }
   xcb_flush(c);
 }
@@ -122,11 +109,10 @@ bool RootPosition(std::uintptr_t window, int& x, int& y) {
   if (!c) return false;
   const auto cookie =
       xcb_translate_coordinates(c, static_cast<xcb_window_t>(window), Root(c), 0, 0);
-  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(c, cookie, nullptr);
+  const auto reply = Owned(xcb_translate_coordinates_reply(c, cookie, nullptr));
   if (!reply) return false;
   x = reply->dst_x;
   y = reply->dst_y;
-  std::free(reply);
   return true;
 }
 

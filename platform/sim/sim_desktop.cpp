@@ -5,7 +5,10 @@
 namespace somorea::platform::sim {
 
 SimDesktop::SimDesktop(float twipsPerPixel, int screenWidth, int screenHeight)
-    : twipsPerPixel_(twipsPerPixel), screenWidth_(screenWidth), screenHeight_(screenHeight) {}
+    : available{screenWidth, screenHeight - kPanelHeight},
+      twipsPerPixel_(twipsPerPixel),
+      screenWidth_(screenWidth),
+      screenHeight_(screenHeight) {}
 
 SimDesktop::~SimDesktop() = default;
 
@@ -15,12 +18,14 @@ void SimDesktop::addPicture(const std::string& path, int width, int height) {
   pictures_[path] = {width, height};
 }
 
-Picture SimDesktop::loadPicture(const std::string& path) {
+Picture SimDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
   if (path.empty()) return nullptr;
   const auto it = pictures_.find(path);
   if (it == pictures_.end()) throw PictureError("not a picture: " + path);
+  const PixelSize own{it->second.first, it->second.second};
+  if (tooLarge.count(path)) throw PictureTooLarge(own.width, own.height);
   ++decodeCount[path];
-  return std::make_shared<SimPicture>(it->second.first, it->second.second, path);
+  return std::make_shared<SimPicture>(own.width, own.height, FitInside(own, shownWithin), path);
 }
 
 std::optional<std::string> SimDesktop::readFile(const std::string& path, std::size_t maxBytes) {
@@ -54,7 +59,7 @@ void SimDesktop::trayMessage(std::uint32_t hWnd, int mouseMessage) {
   if (trayIcons.find({hWnd, 1}) == trayIcons.end()) return;
   const auto form = forms.find(hWnd);
   if (form == forms.end() || !form->second->onMouseMove) return;
-  form->second->onMouseMove(0, 0, static_cast<float>(mouseMessage * twipsPerPixel_), 0);
+  form->second->onMouseMove(0, 0, PixelsToTwips(mouseMessage, twipsPerPixel_), 0);
 }
 
 std::optional<std::string> SimDesktop::showOpenDialog(const std::string& filter) {
@@ -138,8 +143,8 @@ void SimDesktop::movePointer(int x, int y) {
     f->second->onMouseMove(buttons_, 0, static_cast<float>(x - w->rect.left),
                            static_cast<float>(y - w->rect.top));
   } else if (auto m = forms.find(w->handle); m != forms.end() && m->second->onMouseMove) {
-    m->second->onMouseMove(buttons_, 0, static_cast<float>((x - w->rect.left) * twipsPerPixel_),
-                           static_cast<float>((y - w->rect.top) * twipsPerPixel_));
+    m->second->onMouseMove(buttons_, 0, PixelsToTwips(x - w->rect.left, twipsPerPixel_),
+                           PixelsToTwips(y - w->rect.top, twipsPerPixel_));
   }
 }
 
@@ -156,6 +161,16 @@ void SimDesktop::pressButton(std::int16_t button) {
 void SimDesktop::releaseButton(std::int16_t button) {
   buttons_ = static_cast<std::int16_t>(buttons_ & ~button);
   if (button == 1) dragging_ = nullptr;
+}
+
+void SimDesktop::turnWheel(int delta) {
+  SimWindowState* w = windowAt(pointer_);
+  if (!w) return;
+  if (auto f = frames.find(w->handle); f != frames.end() && f->second->onMouseWheel) {
+    f->second->onMouseWheel(static_cast<std::int16_t>(delta), 0,
+                            static_cast<float>(pointer_.x - w->rect.left),
+                            static_cast<float>(pointer_.y - w->rect.top));
+  }
 }
 
 void SimDesktop::advance(long long milliseconds) {

@@ -18,15 +18,18 @@ namespace somorea::platform::sim {
 
 class SimPicture : public PictureData {
  public:
-  SimPicture(int width, int height, std::string source)
-      : width_(width), height_(height), source_(std::move(source)) {}
+  SimPicture(int width, int height, PixelSize kept, std::string source)
+      : width_(width), height_(height), kept_(kept), source_(std::move(source)) {}
   int widthPixels() const override { return width_; }
   int heightPixels() const override { return height_; }
+  PixelSize keptSize() const override { return kept_; }
+  std::string sourcePath() const override { return source_; }
   const std::string& source() const { return source_; }
 
  private:
   int width_;
   int height_;
+  PixelSize kept_;
   std::string source_;
 };
 
@@ -45,9 +48,10 @@ class SimDesktop : public Desktop {
   float twipsPerPixelX() const override { return twipsPerPixel_; }
   float twipsPerPixelY() const override { return twipsPerPixel_; }
   Point cursorPosition() override;
+  PixelSize availableArea() const override { return available; }
   std::string currentDirectory() const override { return currentDirectory_; }
   char pathSeparator() const override { return '/'; }
-  Picture loadPicture(const std::string& path) override;
+  Picture loadPicture(const std::string& path, PixelSize shownWithin) override;
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
@@ -65,9 +69,14 @@ class SimDesktop : public Desktop {
   // Files: contents by full path; a path in failingWrites refuses to be replaced.
   std::map<std::string, std::string> files;
   std::map<std::string, std::string> failingWrites;
-  // Pictures: the pixel size a path decodes to; a path not listed is no picture.
+  // Pictures: the pixel size a path decodes to (upright); a path not listed is no picture, and
+  // one in tooLarge is refused as too large to decode. A decode keeps the pixels it is asked
+  // for, as the real backends do.
   void addPicture(const std::string& path, int width, int height);
+  std::set<std::string> tooLarge;
   std::map<std::string, int> decodeCount;
+  // The work area: the screen less a panel along its bottom edge.
+  PixelSize available;
   // The file dialog answers from this script, front first; an empty answer is a cancel.
   std::deque<std::optional<std::string>> dialogAnswers;
   std::vector<std::string> dialogFilters;
@@ -83,6 +92,8 @@ class SimDesktop : public Desktop {
   void movePointer(int x, int y);
   void pressButton(std::int16_t button);
   void releaseButton(std::int16_t button);
+  // The wheel turned by `delta` 120ths of a notch over whatever is under the pointer.
+  void turnWheel(int delta);
   std::int16_t buttonsHeld() const { return buttons_; }
 
   // Tray icons by (window, id), and a mouse message on the icon.
@@ -114,6 +125,7 @@ class SimDesktop : public Desktop {
   std::map<WindowHandle, SimFormWindow*> forms;
 
  private:
+  static constexpr int kPanelHeight = 30;
   static constexpr int kDefaultX = 44;
   static constexpr int kDefaultY = 33;
   float twipsPerPixel_;

@@ -76,6 +76,7 @@ class SimFrameWindow : public SimWindow<FrameWindow> {
   void setPicture(Picture picture) override { picture_ = std::move(picture); }
   Picture picture() const override { return picture_; }
   void setTopmost(bool topmost) override;
+  bool topmost() const override { return state.topmost; }
   void beginCaptionDrag() override;
   Timer& timer() override { return timer_; }
   SimTimer& simTimer() { return timer_; }

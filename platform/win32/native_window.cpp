@@ -64,9 +64,9 @@ std::int16_t ButtonsOf(WPARAM keys) {
 
 std::int16_t ShiftOf(WPARAM keys) {
   std::int16_t shift = 0;
-  if (keys & MK_SHIFT) shift |= 1;
-  if (keys & MK_CONTROL) shift |= 2;
-  if (GetKeyState(VK_MENU) & 0x8000) shift |= 4;
+  if (keys & MK_SHIFT) shift |= kShiftMask;
+  if (keys & MK_CONTROL) shift |= kCtrlMask;
+  if (GetKeyState(VK_MENU) & 0x8000) shift |= kAltMask;
   return shift;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_desktop.h"
 
+#include "platform/exif_orientation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,8 +25,8 @@ Win32Desktop::Win32Desktop(HINSTANCE instance) : instance_(instance) {
   dpiX_ = std::max(1, GetDeviceCaps(screen, LOGPIXELSX));
   dpiY_ = std::max(1, GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(nullptr, screen);
-  twipsPerPixelX_ = static_cast<float>(1440.0 / dpiX_);
-  twipsPerPixelY_ = static_cast<float>(1440.0 / dpiY_);
+  twipsPerPixelX_ = TwipsPerPixel(dpiX_);
+  twipsPerPixelY_ = TwipsPerPixel(dpiY_);
 
   icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kProgramIconResource),
                                         IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
@@ -56,14 +58,10 @@ std::string Win32Desktop::currentDirectory() const {
   return Utf8(path);
 }
 
-Picture Win32Desktop::loadPicture(const std::string& path) {
-  if (path.empty()) return nullptr;
-  return decoder_.load(Wide(path), GetSysColor(COLOR_WINDOW));
-}
+namespace {
 
-bool Win32Desktop::fitsSettingsFile(const std::string& text) const { return FitsAnsi(text); }
-
-std::optional<std::string> Win32Desktop::readFile(const std::string& path, std::size_t maxBytes) {
+// A file's first bytes (at most maxBytes), as they stand.
+std::optional<std::string> ReadBytes(const std::string& path, std::size_t maxBytes) {
   HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -82,8 +80,33 @@ std::optional<std::string> Win32Desktop::readFile(const std::string& path, std::
   }
   CloseHandle(file);
   if (!ok) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+PixelSize Win32Desktop::availableArea() const {
+  RECT area{};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return {};
+  return {static_cast<int>(area.right - area.left), static_cast<int>(area.bottom - area.top)};
+}
+
+Picture Win32Desktop::loadPicture(const std::string& path, PixelSize shownWithin) {
+  if (path.empty()) return nullptr;
+  // The orientation tag stands in the first blocks of a JPEG; the system's decoder does not
+  // read it everywhere (Wine's does not).
+  constexpr std::size_t kHeadBytes = 1 << 16;
+  const int orientation = ExifOrientation(ReadBytes(path, kHeadBytes).value_or(std::string()));
+  return decoder_.load(path, shownWithin, orientation, GetSysColor(COLOR_WINDOW));
+}
+
+bool Win32Desktop::fitsSettingsFile(const std::string& text) const { return FitsAnsi(text); }
+
+std::optional<std::string> Win32Desktop::readFile(const std::string& path, std::size_t maxBytes) {
+  const std::optional<std::string> bytes = ReadBytes(path, maxBytes);
+  if (!bytes) return std::nullopt;
   // The settings file is in the ANSI code page; the program works in UTF-8.
-  return Utf8FromAnsi(bytes);
+  return Utf8FromAnsi(*bytes);
 }
 
 std::string Win32Desktop::replaceFile(const std::string& path, const std::string& bytes) {

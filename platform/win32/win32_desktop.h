@@ -25,9 +25,10 @@ class Win32Desktop : public Desktop {
   float twipsPerPixelX() const override { return twipsPerPixelX_; }
   float twipsPerPixelY() const override { return twipsPerPixelY_; }
   Point cursorPosition() override;
+  PixelSize availableArea() const override;
   std::string currentDirectory() const override;
   char pathSeparator() const override { return '\\'; }
-  Picture loadPicture(const std::string& path) override;
+  Picture loadPicture(const std::string& path, PixelSize shownWithin) override;
   bool fitsSettingsFile(const std::string& text) const override;
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_form_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@ Win32FormWindow::Win32FormWindow(Win32Desktop& desktop, const FormDesign& design
          0, desktop.toPixelsX(design.clientWidth), desktop.toPixelsY(design.clientHeight), nullptr,
          menuBar_);
   desktop_.registerForm(this);
+  // Picture files dragged from Explorer are chosen like the dialog's choice.
+  DragAcceptFiles(hwnd(), TRUE);
 }
 
 Win32FormWindow::~Win32FormWindow() {
@@ -254,6 +257,18 @@ LRESULT Win32FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                     desktop_.toTwipsY(GET_Y_LPARAM(lParam)));
       }
       return 0;
+    case WM_DROPFILES: {
+      auto* drop = reinterpret_cast<HDROP>(wParam);
+      std::wstring file;
+      // One file only, as the dialog chooses one.
+      if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+        file.resize(DragQueryFileW(drop, 0, nullptr, 0));
+        file.resize(DragQueryFileW(drop, 0, file.data(), static_cast<UINT>(file.size() + 1)));
+      }
+      DragFinish(drop);
+      if (!file.empty() && onFileDrop) onFileDrop(Utf8(file));
+      return 0;
+    }
     case WM_CLOSE:
       // The close box ends the program; the program does that in its own order.
       if (onCloseRequest) onCloseRequest();

@@ -68,13 +68,16 @@ void Win32FrameWindow::setLeft(Twips v) {
 void Win32FrameWindow::setTop(Twips v) {
   SetWindowPos(hwnd(), nullptr, rect().left, desktop_.toPixelsY(v), 0, 0, SWP_NOSIZE | kKeepZ);
 }
+// A new size scales the picture anew: the whole face is painted again.
 void Win32FrameWindow::setWidth(Twips v) {
   const RECT r = rect();
   SetWindowPos(hwnd(), nullptr, 0, 0, desktop_.toPixelsX(v), r.bottom - r.top, SWP_NOMOVE | kKeepZ);
+  InvalidateRect(hwnd(), nullptr, FALSE);
 }
 void Win32FrameWindow::setHeight(Twips v) {
   const RECT r = rect();
   SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, desktop_.toPixelsY(v), SWP_NOMOVE | kKeepZ);
+  InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
 void Win32FrameWindow::setVisible(bool visible) {
@@ -86,6 +89,10 @@ void Win32FrameWindow::setVisible(bool visible) {
 void Win32FrameWindow::setPicture(Picture picture) {
   picture_ = std::move(picture);
   InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+bool Win32FrameWindow::topmost() const {
+  return (GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
 void Win32FrameWindow::setTopmost(bool topmost) {
@@ -110,15 +117,24 @@ void Win32FrameWindow::paint() {
   HDC dc = BeginPaint(hwnd(), &ps);
   RECT client{};
   GetClientRect(hwnd(), &client);
-  // The window colour where the picture does not reach, the picture from the top-left corner.
-  const int pw = picture_ ? picture_->widthPixels() : 0;
-  const int ph = picture_ ? picture_->heightPixels() : 0;
+  // The window colour where the picture does not reach, the picture from the top-left corner:
+  // at its own size where the frame holds it, else whole, scaled down in its aspect to fit.
+  const PixelSize shown =
+      picture_ ? FitInside(picture_->ownSize(),
+                           {static_cast<int>(client.right), static_cast<int>(client.bottom)})
+               : PixelSize{};
+  const int pw = shown.width;
+  const int ph = shown.height;
   HBRUSH background = GetSysColorBrush(COLOR_WINDOW);
   const RECT right{pw, 0, client.right, client.bottom};
   const RECT below{0, ph, std::min<LONG>(pw, client.right), client.bottom};
   if (right.left < right.right) FillRect(dc, &right, background);
   if (below.top < below.bottom && below.left < below.right) FillRect(dc, &below, background);
-  DrawPicture(dc, picture_, 0, 0);
+  if (picture_ && shown != picture_->keptSize()) {
+    StretchPicture(dc, picture_, RECT{0, 0, pw, ph});
+  } else {
+    DrawPicture(dc, picture_, 0, 0);
+  }
   EndPaint(hwnd(), &ps);
 }
 
@@ -158,6 +174,16 @@ LRESULT Win32FrameWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (onMouseMove) {
         onMouseMove(ButtonsOf(wParam), ShiftOf(wParam), static_cast<float>(GET_X_LPARAM(lParam)),
                     static_cast<float>(GET_Y_LPARAM(lParam)));
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (onMouseWheel) {
+        // The wheel's position is on the screen; the frame's handlers take its own pixels.
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(hwnd(), &at);
+        onMouseWheel(static_cast<std::int16_t>(GET_WHEEL_DELTA_WPARAM(wParam)),
+                     ShiftOf(GET_KEYSTATE_WPARAM(wParam)), static_cast<float>(at.x),
+                     static_cast<float>(at.y));
       }
       return 0;
     case WM_TIMER:

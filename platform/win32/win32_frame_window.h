@@ -49,6 +49,7 @@ class Win32FrameWindow : public FrameWindow, public NativeWindow {
   void setPicture(Picture picture) override;
   Picture picture() const override { return picture_; }
   void setTopmost(bool topmost) override;
+  bool topmost() const override;
   void beginCaptionDrag() override;
   Timer& timer() override { return *timer_; }
 

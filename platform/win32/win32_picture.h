@@ -1,4 +1,5 @@
-// A decoded picture on Win32: a device-independent bitmap of the picture's own pixel size.
+// A decoded picture on Win32: a device-independent bitmap, upright, of the picture's own pixel
+// size or smaller where it is only shown smaller.
 #pragma once
 
 #include <string>
@@ -9,20 +10,24 @@ namespace somorea::platform::win32 {
 
 class Win32Picture : public PictureData {
  public:
-  Win32Picture(HBITMAP bitmap, int width, int height)
-      : bitmap_(bitmap), width_(width), height_(height) {}
+  Win32Picture(HBITMAP bitmap, int width, int height, PixelSize kept, std::string path)
+      : bitmap_(bitmap), width_(width), height_(height), kept_(kept), path_(std::move(path)) {}
   ~Win32Picture() override { DeleteObject(bitmap_); }
   Win32Picture(const Win32Picture&) = delete;
   Win32Picture& operator=(const Win32Picture&) = delete;
 
   int widthPixels() const override { return width_; }
   int heightPixels() const override { return height_; }
+  PixelSize keptSize() const override { return kept_; }
+  std::string sourcePath() const override { return path_; }
   HBITMAP bitmap() const { return bitmap_; }
 
  private:
   HBITMAP bitmap_;
   int width_;
   int height_;
+  PixelSize kept_;
+  std::string path_;
 };
 
 // The bitmap of a picture, or null for an empty one.
@@ -38,15 +43,17 @@ class PictureDecoder {
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-  // The first frame of the file, transparent parts on the given background. Throws
-  // PictureError.
-  Picture load(const std::wstring& path, COLORREF background) const;
+  // The first frame of the file, turned upright by its EXIF orientation (1 to 8), transparent
+  // parts on the given background, keeping FitInside(its size, shownWithin) pixels. Throws
+  // PictureError, PictureTooLarge.
+  Picture load(const std::string& path, PixelSize shownWithin, int orientation,
+               COLORREF background) const;
 
  private:
   ULONG_PTR token_ = 0;
 };
 
-// Draws a picture at its natural size at (x, y), or stretched to the rectangle.
+// Draws a picture's kept pixels one to one at (x, y), or stretched smoothly to the rectangle.
 void DrawPicture(HDC dc, const Picture& picture, int x, int y);
 void StretchPicture(HDC dc, const Picture& picture, const RECT& to);
 

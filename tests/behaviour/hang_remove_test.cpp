@@ -29,8 +29,10 @@ TEST_F(HangRemove, HangingIntoANeverShownFrame) {
   EXPECT_EQ(f->state.rect.top, run.desktop.defaultPlace().y);
   EXPECT_EQ(f->state.rect.width, 320);
   EXPECT_EQ(f->state.rect.height, 240);
-  EXPECT_EQ(f->picture(), run.form1().Image1->picture());  // the preview's own picture
-  EXPECT_EQ(run.desktop.decodeCount["/p/a.jpg"], 1);
+  // The preview keeps only what it shows; the frame gets every pixel it shows.
+  EXPECT_EQ(run.form1().Image1->picture()->keptSize(), (platform::PixelSize{155, 116}));
+  EXPECT_EQ(f->picture()->keptSize(), (platform::PixelSize{320, 240}));
+  EXPECT_EQ(f->picture()->sourcePath(), "/p/a.jpg");
   EXPECT_FALSE(run.form1Window().visible());
   EXPECT_TRUE(run.form1().m1->enabled());
   EXPECT_TRUE(run.form1().m3->enabled());

@@ -140,8 +140,8 @@ TEST(SettingsWindow, ChoosingAPhotoMeasuresItAndShowsItsSize) {
 TEST(SettingsWindow, CancellingOrABadChoiceChangesNothing) {
   Session run;
   run.desktop.addPicture("/p/a.jpg", 100, 80);
-  run.desktop.addPicture("/p/huge.jpg", 2183, 100);  // (2183 + 2) × 15 > 32767
-  run.desktop.addPicture("/p/largest.jpg", 2182, 2182);
+  run.desktop.addPicture("/p/huge.jpg", 90000, 90000);
+  run.desktop.tooLarge.insert("/p/huge.jpg");
   run.start();
   run.choosePhoto("/p/a.jpg");
   const auto before = [&] {
@@ -162,10 +162,9 @@ TEST(SettingsWindow, CancellingOrABadChoiceChangesNothing) {
     EXPECT_NE(run.desktop.messageBoxes.back().text.find(bad), std::string::npos);
     EXPECT_EQ(run.desktop.messageBoxes.back().title, "ソモレア");
   }
-  EXPECT_NE(run.desktop.messageBoxes.back().text.find("大きすぎます"), std::string::npos);
-  run.choosePhoto("/p/largest.jpg");
-  EXPECT_EQ(run.app->Slots.PhotoWidth(1), 32760);
-  EXPECT_EQ(run.form1().Label1->caption(), "2182×2182　ピクセル");
+  EXPECT_NE(
+      run.desktop.messageBoxes.back().text.find("写真が大きすぎて読み込めません（90000×90000"),
+      std::string::npos);
 }
 
 TEST(SettingsWindow, CancelWithoutAPhotoLeavesTheSlotEmpty) {
@@ -229,7 +228,7 @@ TEST(SettingsWindow, HiddenAndShownAgainKeepsItsDisplays) {
   run.choosePhoto("/p/a.jpg");
   run.button(run.form1().Command2).click();  // hang: hides the window
   EXPECT_FALSE(run.form1Window().visible());
-  run.trayPress(513, "写真の変更");
+  run.trayPress(platform::WM_LBUTTONDOWN, "写真の変更");
   EXPECT_TRUE(run.form1Window().visible());
   EXPECT_EQ(run.combo().text(), "2");
   EXPECT_EQ(run.form1().Label1->caption(), "100×80　ピクセル");

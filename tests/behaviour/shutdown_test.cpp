@@ -30,7 +30,7 @@ class Shutdown : public ::testing::Test {
 };
 
 TEST_F(Shutdown, ExitFromTheTrayMenuWritesFiveRecordsAndEnds) {
-  run.trayPress(516, "終了");
+  run.trayPress(platform::WM_RBUTTONDOWN, "終了");
   const auto lines = Lines(run.ini());
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "1,\"/p/a.jpg\",600,1440,3030,2280");
@@ -53,7 +53,7 @@ TEST_F(Shutdown, EveryWayOutDoesTheSame) {
         s.desktop.onEndRequest();
         break;  // log-out, SIGTERM
       case 2:
-        s.trayPress(513, "終了");
+        s.trayPress(platform::WM_LBUTTONDOWN, "終了");
         break;
     }
   };
@@ -97,7 +97,7 @@ TEST_F(Shutdown, WhereTopAndLeftComeFrom) {
   ASSERT_FALSE(two->visible());
 
   run.app->Slots.ShowFlag(3) = 1;
-  run.trayPress(513, "");  // loads every frame, shows none
+  run.trayPress(platform::WM_LBUTTONDOWN, "");  // loads every frame, shows none
   for (int n = 1; n <= 5; ++n) ASSERT_NE(run.frame(n), nullptr);
   EXPECT_FALSE(run.frame(4)->visible());
   run.form1Window().clickCloseBox();
@@ -118,7 +118,7 @@ TEST_F(Shutdown, TheNextStartPutsADraggedFrameBack) {
   run.desktop.movePointer(101, 50);
   run.desktop.movePointer(700, 450);
   run.desktop.releaseButton(platform::kLeftButton);
-  run.trayPress(513, "終了");
+  run.trayPress(platform::WM_LBUTTONDOWN, "終了");
   Session next;
   next.desktop.addPicture("/p/a.jpg", 200, 150);
   next.writeIni(run.ini());
@@ -132,7 +132,7 @@ TEST_F(Shutdown, TheNextStartPutsADraggedFrameBack) {
 TEST_F(Shutdown, AFailedWriteIsToldAndTheEndIsStillOrderly) {
   const std::string old = run.ini();
   run.desktop.failingWrites[run.iniPath()] = "No space left on device";
-  run.trayPress(513, "終了");
+  run.trayPress(platform::WM_LBUTTONDOWN, "終了");
   EXPECT_EQ(run.ini(), old);
   ASSERT_EQ(run.desktop.messageBoxes.size(), 1u);
   EXPECT_NE(run.desktop.messageBoxes[0].text.find(run.iniPath()), std::string::npos);
@@ -143,10 +143,10 @@ TEST_F(Shutdown, AFailedWriteIsToldAndTheEndIsStillOrderly) {
 }
 
 TEST_F(Shutdown, AfterRemoveAMarkedSlotIsWrittenAtTheDefaultPlace) {
-  run.trayPress(513, "写真を外す");
+  run.trayPress(platform::WM_LBUTTONDOWN, "写真を外す");
   EXPECT_EQ(run.frame(1), nullptr);
   EXPECT_EQ(run.app->Slots.ShowFlag(1), 1);
-  run.trayPress(513, "終了");
+  run.trayPress(platform::WM_LBUTTONDOWN, "終了");
   const auto lines = Lines(run.ini());
   ASSERT_EQ(lines.size(), 5u);
   const std::string place = std::to_string(run.desktop.defaultPlace().y * 15) + "," +

@@ -1,4 +1,5 @@
 // The tray icon and the commands of its menu and of the help menu.
+#include "app/version.h"
 #include "fixture.h"
 #include "tray/tray_menu.h"
 
@@ -22,13 +23,15 @@ class Tray : public ::testing::Test {
 
 TEST_F(Tray, PressesOpenTheMenuAtThePointerAndNothingElseDoes) {
   run.desktop.movePointer(1800, 1070);
-  for (int message : {512, 514, 515, 517, 518, 519, 520, 521}) {
+  using namespace platform;  // the mouse messages' names
+  for (int message : {int{WM_MOUSEMOVE}, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONUP,
+                      WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK}) {
     run.trayPress(message, "");
   }
   EXPECT_TRUE(run.desktop.popupsOpened.empty());
   run.desktop.popupChoices.clear();
-  run.trayPress(513, "");
-  run.trayPress(516, "");
+  run.trayPress(WM_LBUTTONDOWN, "");
+  run.trayPress(WM_RBUTTONDOWN, "");
   EXPECT_EQ(run.desktop.popupsOpened, (std::vector<std::string>{"操作", "操作"}));
   EXPECT_EQ(run.desktop.popupPlaces.back().x, 1800);
 }
@@ -60,8 +63,8 @@ TEST(TrayDpi, BothPressesOpenTheMenuAndTheWindowNeverDoesAtAnyScale) {
 TEST_F(Tray, APressStopsEveryTimerAndLoadsEveryFrameHidden) {
   pinFrame1();
   run.desktop.advance(50);
-  ASSERT_FALSE(run.frame(1)->visible());  // hidden under the pointer
-  run.trayPress(513, "");                 // menu closed without a choice
+  ASSERT_FALSE(run.frame(1)->visible());        // hidden under the pointer
+  run.trayPress(platform::WM_LBUTTONDOWN, "");  // menu closed without a choice
   for (int n = 1; n <= 5; ++n) {
     ASSERT_NE(run.frame(n), nullptr) << n;
     EXPECT_FALSE(run.frame(n)->timer().enabled()) << n;
@@ -76,7 +79,7 @@ TEST_F(Tray, APressStopsEveryTimerAndLoadsEveryFrameHidden) {
 }
 
 TEST_F(Tray, ChangePhotoShowsTheWindowAndActivatesIt) {
-  run.trayPress(516, "写真の変更");
+  run.trayPress(platform::WM_RBUTTONDOWN, "写真の変更");
   EXPECT_TRUE(run.form1Window().visible());
   EXPECT_FALSE(run.form1().m1->enabled());
   EXPECT_FALSE(run.form1().m3->enabled());
@@ -86,7 +89,7 @@ TEST_F(Tray, ChangePhotoShowsTheWindowAndActivatesIt) {
 
 TEST_F(Tray, RemovePhotosTakesTheFramesDownAndNothingElse) {
   run.form1().m3->setEnabled(false);
-  run.trayPress(513, "写真を外す");
+  run.trayPress(platform::WM_LBUTTONDOWN, "写真を外す");
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(run.frame(n), nullptr) << n;
   EXPECT_EQ(run.app->Slots.ShowFlag(1), 1);
   EXPECT_EQ(run.app->Slots.PhotoPath(1), "/p/a.jpg");
@@ -99,13 +102,13 @@ TEST_F(Tray, RemovePhotosTakesTheFramesDownAndNothingElse) {
 TEST_F(Tray, ReleasePinningTakesEveryFrameOutOfTheTopmostBand) {
   pinFrame1();
   run.desktop.movePointer(1000, 1000);
-  run.trayPress(513, "手前表示解除");
+  run.trayPress(platform::WM_LBUTTONDOWN, "手前表示解除");
   for (int n = 1; n <= 5; ++n) EXPECT_FALSE(run.frame(n)->state.topmost) << n;
   EXPECT_FALSE(run.form1().m3->enabled());
   EXPECT_TRUE(run.frame(1)->visible());
   EXPECT_EQ(run.frame(1)->state.rect.left, 96);
   // With m3 disabled the item does nothing until a frame is pinned again.
-  run.trayPress(513, "手前表示解除");
+  run.trayPress(platform::WM_LBUTTONDOWN, "手前表示解除");
   pinFrame1();
   EXPECT_TRUE(run.form1().m3->enabled());
 }
@@ -125,17 +128,17 @@ TEST_F(Tray, VersionBox) {
   run.item(run.form1().m2_2).click();
   ASSERT_EQ(run.desktop.messageBoxes.size(), 1u);
   EXPECT_EQ(run.desktop.messageBoxes[0].title, "バージョン情報");
-  EXPECT_EQ(run.desktop.messageBoxes[0].text, "ソモレア バージョン 2.0");
-  EXPECT_EQ(run.desktop.messageBoxes[0].style, 4096);
+  EXPECT_EQ(run.desktop.messageBoxes[0].text, "ソモレア バージョン " SOMOREA_VERSION);
+  EXPECT_EQ(run.desktop.messageBoxes[0].style, platform::kMessageBoxSystemModal);
 }
 
 TEST(TrayStart, AfterAStartWithoutPhotosOnlyExitIsEnabled) {
   Session run;
   run.start();
-  run.trayPress(513, "写真の変更");  // disabled: nothing happens
-  run.trayPress(513, "写真を外す");
+  run.trayPress(platform::WM_LBUTTONDOWN, "写真の変更");  // disabled: nothing happens
+  run.trayPress(platform::WM_LBUTTONDOWN, "写真を外す");
   EXPECT_TRUE(run.form1Window().visible());
-  run.trayPress(513, "終了");
+  run.trayPress(platform::WM_LBUTTONDOWN, "終了");
   EXPECT_TRUE(run.desktop.processEnded);
 }
 

@@ -7,6 +7,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -701,6 +702,60 @@ class SettingsWindow:
         wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog closed")
         self.wait_painted()
         return dialog
+
+
+def tag_orientation(path, orientation):
+    """Gives a JPEG the EXIF orientation tag a camera writes (6: turn 90° clockwise to show)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:2] == b"\xff\xd8", "a JPEG"
+    entry = struct.pack(">HHIHH", 0x0112, 3, 1, orientation, 0)
+    tiff = b"MM\x00\x2a" + struct.pack(">IH", 8, 1) + entry + struct.pack(">I", 0)
+    body = b"Exif\x00\x00" + tiff
+    with open(path, "wb") as f:
+        f.write(data[:2] + b"\xff\xe1" + struct.pack(">H", len(body) + 2) + body + data[2:])
+    return path
+
+
+# The corner patches of make_corner_photo: top-left, top-right, bottom-left, bottom-right.
+CORNERS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)]
+
+
+def make_corner_photo(path, width, height):
+    """A grey JPEG photo with a patch of its own colour in each corner, a tenth of each side."""
+    w, h = width // 10, height // 10
+    subprocess.run(["convert", "-size", f"{width}x{height}", "xc:gray50",
+                    "-fill", "red", "-draw", f"rectangle 0,0 {w - 1},{h - 1}",
+                    "-fill", "lime", "-draw", f"rectangle {width - w},0 {width - 1},{h - 1}",
+                    "-fill", "blue", "-draw", f"rectangle 0,{height - h} {w - 1},{height - 1}",
+                    "-fill", "yellow", "-draw",
+                    f"rectangle {width - w},{height - h} {width - 1},{height - 1}",
+                    "-type", "TrueColor", "-quality", "92", path], check=True)
+    return path
+
+
+def corner_colours(desktop, wid):
+    """A window's pixels one in from each corner, in the order of CORNERS."""
+    x, y, w, h, _ = desktop.geometry(wid)
+    shot = desktop.grab(x, y, w, h)
+    return [shot.pixel(x + 1, y + 1), shot.pixel(x + w - 2, y + 1), shot.pixel(x + 1, y + h - 2),
+            shot.pixel(x + w - 2, y + h - 2)]
+
+
+def wait_corners(desktop, wid, colours=CORNERS, tolerance=40):
+    """Until a window's corner pixels show the given colours (each channel within the
+    tolerance); the failure names what they showed."""
+    seen = []
+
+    def shows():
+        seen[:] = corner_colours(desktop, wid)
+        return all(all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+                   for pixel, colour in zip(seen, colours))
+
+    try:
+        wait_for(shows, what="the picture's corners in the window's corners")
+    except AssertionError:
+        raise AssertionError(f"corners {seen} of {desktop.geometry(wid)[:4]}, not {colours}")
 
 
 def make_picture(path, width, height, color="red"):

@@ -6,16 +6,23 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_form_window.h"
@@ -123,6 +130,36 @@ TEST_F(Form, ACheckValueSetByCodeClicksOnlyWhenTheMarkChanges) {
   window->hide();
 }
 
+// A file dragged from a file manager onto the window: one local file is taken, handed over once
+// the drop is over; anything else is refused at the door.
+TEST_F(Form, AFileDroppedOnTheWindowIsHandedOverAfterTheDrop) {
+  std::vector<std::string> dropped;
+  window->onFileDrop = [&](const std::string& path) { dropped.push_back(path); };
+  window->show();
+  const auto drag = [&](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &drop);
+    EXPECT_TRUE(dropped.empty()) << "not inside the drop";
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+  };
+  EXPECT_TRUE(drag({QUrl::fromLocalFile("/photos/猫 1.jpg")}));
+  EXPECT_EQ(dropped, std::vector<std::string>{"/photos/猫 1.jpg"});
+  // The file dialog starts there next time, as after a choice in it.
+  EXPECT_EQ(QSettings("somorea", "somorea").value("FileDialog/LastPhotoFolder").toString(),
+            "/photos");
+  dropped.clear();
+  EXPECT_FALSE(drag({QUrl::fromLocalFile("/a.jpg"), QUrl::fromLocalFile("/b.jpg")}));
+  EXPECT_FALSE(drag({QUrl("https://example.org/a.jpg")}));
+  EXPECT_TRUE(dropped.empty());
+  window->hide();
+}
+
 class Pictures : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -149,25 +186,25 @@ TEST_F(Pictures, AnUnchangedFileLoadedAgainIsTheSamePicture) {
   // JPEG and BMP as their signatures tell; PNG as Qt's readers find it.
   for (const char* format : {"JPEG", "BMP", "PNG"}) {
     const std::string path = write(std::string("photo.") + format, Qt::red, format);
-    const auto first = desktop.loadPicture(path);
+    const auto first = desktop.loadPicture(path, {});
     ASSERT_NE(first, nullptr) << format;
-    EXPECT_EQ(desktop.loadPicture(path), first) << format;
+    EXPECT_EQ(desktop.loadPicture(path, {}), first) << format;
     // The same file by another spelling of its path.
     const std::string dotted = (dir / "." / (std::string("photo.") + format)).string();
-    EXPECT_EQ(desktop.loadPicture(dotted), first) << format;
+    EXPECT_EQ(desktop.loadPicture(dotted, {}), first) << format;
   }
 }
 
 TEST_F(Pictures, AFileRewrittenSinceIsDecodedAnew) {
   const std::string path = write("photo.bmp", Qt::red, "BMP");
-  const auto red = desktop.loadPicture(path);
+  const auto red = desktop.loadPicture(path, {});
   EXPECT_EQ(qRed(centre(red)), 255);
   // Same name, same size, new pixels, a later time: the old picture stays as it was for
   // whoever shows it.
   const auto before = std::filesystem::last_write_time(path);
   write("photo.bmp", Qt::blue, "BMP");
   std::filesystem::last_write_time(path, before + std::chrono::seconds(1));
-  const auto blue = desktop.loadPicture(path);
+  const auto blue = desktop.loadPicture(path, {});
   EXPECT_NE(blue, red);
   EXPECT_EQ(qBlue(centre(blue)), 255);
   EXPECT_EQ(qRed(centre(red)), 255);
@@ -176,10 +213,11 @@ TEST_F(Pictures, AFileRewrittenSinceIsDecodedAnew) {
 TEST_F(Pictures, NoPictureInAFileIsAnErrorWhateverItsName) {
   const std::string text = (dir / "photo.jpg").string();
   { std::ofstream(text) << "BM not a bitmap"; }
-  EXPECT_THROW(desktop.loadPicture(text), somorea::platform::PictureError);
-  EXPECT_THROW(desktop.loadPicture((dir / "gone.jpg").string()), somorea::platform::PictureError);
-  EXPECT_THROW(desktop.loadPicture(dir.string()), somorea::platform::PictureError);
-  EXPECT_EQ(desktop.loadPicture(""), nullptr);
+  EXPECT_THROW(desktop.loadPicture(text, {}), somorea::platform::PictureError);
+  EXPECT_THROW(desktop.loadPicture((dir / "gone.jpg").string(), {}),
+               somorea::platform::PictureError);
+  EXPECT_THROW(desktop.loadPicture(dir.string(), {}), somorea::platform::PictureError);
+  EXPECT_EQ(desktop.loadPicture("", {}), nullptr);
 }
 
 }  // namespace

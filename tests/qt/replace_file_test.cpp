@@ -74,7 +74,14 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // No desktop needed: files only.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // What the tests remember (the file dialog's folder) stays out of the user's configuration.
+  const auto config =
+      std::filesystem::temp_directory_path() / ("somorea-qt-config-" + std::to_string(getpid()));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
   somorea::platform::qt::QtApplication application(argc, argv);
   g_desktop = &application.desktop();
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  std::error_code ignored;
+  std::filesystem::remove_all(config, ignored);
+  return failed;
 }

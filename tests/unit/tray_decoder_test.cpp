@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/tray_icon_data.h"
 #include "platform/types.h"
 #include "tray/tray_menu.h"
 
@@ -20,7 +21,9 @@ TEST(TrayDecoder, EveryMessageDecodesExactlyAtEveryDpi) {
     for (int message = 512; message <= 521; ++message) {
       const int n = TrayMessageNumber(PixelsToTwips(message, tpp), 0, tpp);
       ASSERT_EQ(n, message) << dpi << " dpi";
-      EXPECT_EQ(OpensMenu(n), message == 513 || message == 516) << message;
+      EXPECT_EQ(OpensMenu(n),
+                message == platform::WM_LBUTTONDOWN || message == platform::WM_RBUTTONDOWN)
+          << message;
     }
   }
 }

@@ -38,5 +38,11 @@ TEST(Twips, PixelsBackToTwipsAreExactAndRoundTrip) {
   EXPECT_EQ(PixelsToTwips(302, 7.5f), 2265);
 }
 
+TEST(Twips, PerPixelFollowsTheScreensDotsPerInch) {
+  EXPECT_EQ(TwipsPerPixel(96), 15.0f);
+  EXPECT_EQ(TwipsPerPixel(120), 12.0f);
+  EXPECT_EQ(TwipsPerPixel(144), 10.0f);
+}
+
 }  // namespace
 }  // namespace somorea::platform

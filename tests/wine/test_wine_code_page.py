@@ -27,12 +27,11 @@ class CodePage932(WineTest):
         p = self.start()
         p.mapped_window(TITLE)
         p.click_control(120, 180, 1035, 375)
-        self.desk.focus(p.mapped_window("開く"))
-        self.desk.xdotool("type", "--delay", "20", windows_path(folder) + "\\café.jpg")
-        self.desk.xdotool("key", "Return")
         # The program's own error box, titled with its name, and the slot stays empty.
-        box = wait_for(lambda: [w for w in p.windows(TITLE) if w != p.settings_window()
-                                and self.desk.mapped(w)], 15, what="the error box")[0]
+        box = p.choose_in_open_dialog(
+            windows_path(folder) + "\\café.jpg",
+            lambda: [w for w in p.windows(TITLE) if w != p.settings_window()
+                     and self.desk.mapped(w)])[0]
         self.desk.dismiss(box)
         p.close_settings_window()
         p.wait_exit()

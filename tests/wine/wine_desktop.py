@@ -255,6 +255,27 @@ class WineProgram:
         x0, y0 = self.client_origin()
         self.desktop.click(x0 + round((left + width / 2) / tx), y0 + round((top + height / 2) / tx))
 
+    def choose_in_open_dialog(self, path, chosen):
+        """Types a path into the open dialog and presses Return until chosen() holds. A busy Wine
+        may miss a typed character that xdotool maps onto a spare key for a moment (é); the
+        dialog then says the file is not found: that box is closed and the name typed again."""
+        dialog = self.mapped_window("開く")
+        for attempt in range(4):
+            before = {row[0] for row in self.desktop.tree()}
+            self.desktop.focus(dialog)
+            self.desktop.xdotool("key", "ctrl+a")
+            self.desktop.xdotool("type", "--delay", "20", path)
+            self.desktop.xdotool("key", "Return")
+            try:
+                return wait_for(chosen, 8, what="the choice taken")
+            except AssertionError:
+                if attempt == 3:
+                    raise
+            for row in self.desktop.tree():
+                if (row[0] not in before and row[2] == "somorea.exe" and row[0] != dialog
+                        and self.desktop.mapped(row[0])):
+                    self.desktop.dismiss(row[0])
+
     def close_settings_window(self):
         """The close box, as the window manager's close key gives it (icewm focuses no new Wine
         window by itself)."""

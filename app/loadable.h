@@ -1,12 +1,13 @@
 // A single-instance window that is loaded on first use and destroyed by Unload: any use of a
-// member of an unloaded form loads it, hidden, with its design values.
+// member of an unloaded form loads it, hidden, with its design values. So that a call shows
+// whether it may load, there is no operator->: get() loads, ifLoaded() never does.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <utility>
 
-namespace somorea::platform {
+namespace somorea {
 
 template <typename Form>
 class Loadable {
@@ -16,6 +17,7 @@ class Loadable {
                     std::function<void(Form&)> onLoad = nullptr)
       : load_(std::move(load)), onLoad_(std::move(onLoad)) {}
 
+  // The form, loaded first when it is not.
   Form& get() {
     if (!form_) {
       form_ = load_();
@@ -23,10 +25,9 @@ class Loadable {
     }
     return *form_;
   }
-  Form* operator->() { return &get(); }
-  Form& operator*() { return get(); }
+  // The form when it is loaded; nothing otherwise.
+  Form* ifLoaded() const { return form_.get(); }
 
-  bool loaded() const { return form_ != nullptr; }
   void Unload() { form_.reset(); }
 
  private:
@@ -35,4 +36,4 @@ class Loadable {
   std::unique_ptr<Form> form_;
 };
 
-}  // namespace somorea::platform
+}  // namespace somorea

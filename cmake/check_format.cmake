@@ -1,0 +1,15 @@
+# Fails when a C++ file of the project is not as clang-format (the root .clang-format) writes it.
+# Run as: cmake -DCLANG_FORMAT=<program> -DSOURCE_DIR=<the project's root> -P check_format.cmake
+set(folders app bench frames packaging platform settings_window tests tray)
+set(files)
+foreach(folder ${folders})
+  file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+  list(APPEND files ${found})
+endforeach()
+list(SORT files)
+execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${files} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "clang-format would change the files above: run clang-format -i on them")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files formatted as .clang-format asks")
