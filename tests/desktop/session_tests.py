@@ -122,28 +122,40 @@ class UserSession(DesktopTest):
         self.desk.drag(120, 80, 420, 380)
         wait_for(lambda: self.desk.geometry(form2)[:2] == (300, 300), what="Form2 dragged")
 
-        # Released after the hover cycles: another window can cover Form3 again.
-        self.choose(p, RELEASE, button=3)
-        wait_for(lambda: ABOVE not in self.desk.net_wm_state(form3), what="Form3 released")
-        self.assertEqual(p.windows("Form3"), [form3])
-        # The press that opened the menu stopped the hover timers: Form3 stays under the pointer.
-        self.desk.move(x3 + w3 // 2, y3 + h3 // 2)
-        self.holds(lambda: self.desk.mapped(form3), 0.6, "Form3 shown under the pointer")
+        # Another program's window over Form3, made active: the pinned frame stays above it,
+        # and no window manager hides a frame of the program that is not active (KWin hides
+        # the utility windows of inactive programs).
         other = self.desk.spawn(["xmessage", "-geometry", f"{w3 + 40}x{h3 + 40}+{x3}+{y3}",
                                  "the work beneath"])
         self.addCleanup(lambda: (other.kill(), other.wait()))
         xm = wait_for(lambda: [w for w in self.desk.search_name("^xmessage$")
                                if self.desk.mapped(w)], what="the other window")[0]
+        centre = (x3 + w3 // 2, y3 + h3 // 2)
+
+        def overlap():
+            ox, oy, ow, oh, _ = self.desk.geometry(xm)
+            return ox < centre[0] < ox + ow and oy < centre[1] < oy + oh
+
+        if not overlap():  # KWin places it by its own rules
+            self.desk.xdotool("windowmove", xm, x3 - 10, y3 - 10)
+            wait_for(overlap, what="the other window over Form3")
         self.desk.xdotool("windowactivate", xm)
         wait_for(lambda: self.desk.active_window() == xm, what="the other window active")
-        # With another program active no window manager hides a frame (KWin hides the utility
-        # windows of inactive programs).
         self.holds(lambda: self.desk.mapped(form2) and self.desk.mapped(form3), 0.5,
                    "both frames shown")
-        ox, oy, ow, oh, _ = self.desk.geometry(xm)
-        centre = (x3 + w3 // 2, y3 + h3 // 2)
-        if ox < centre[0] < ox + ow and oy < centre[1] < oy + oh:
-            wait_for(lambda: not bluish(self.desk.pixel(*centre)), what="Form3 covered")
+        wait_for(lambda: bluish(self.desk.pixel(*centre)), what="Form3 above the other")
+
+        # Released after the hover cycles: the other window can cover Form3 again.
+        self.choose(p, RELEASE, button=3)
+        wait_for(lambda: ABOVE not in self.desk.net_wm_state(form3), what="Form3 released")
+        self.assertEqual(p.windows("Form3"), [form3])
+        # The press that opened the menu stopped the hover timers: Form3 stays under the pointer.
+        self.desk.move(*centre)
+        self.holds(lambda: self.desk.mapped(form3), 0.6, "Form3 shown under the pointer")
+        self.desk.move(*away)
+        self.desk.xdotool("windowactivate", xm)
+        wait_for(lambda: self.desk.active_window() == xm, what="the other window active again")
+        wait_for(lambda: not bluish(self.desk.pixel(*centre)), what="Form3 covered")
 
         # Exit: photo.ini holds where each frame stood, with the sizes as they were.
         self.choose(p, EXIT)
