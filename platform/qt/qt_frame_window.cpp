@@ -97,10 +97,10 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
   // the window before it moves its frame into place. So whenever the X server tells of a map,
   // reparent or configure, the frame takes its place from the server. (Moving the widget there
   // would send the window manager a configure request of its own.)
-  if (eventType == "xcb_generic_event_t" && x11::MayHaveMoved(message)) {
-    int x = 0;
-    int y = 0;
-    if (x11::RootPosition(winId(), x, y)) owner_.position_ = QPoint(x, y);
+  int x = 0;
+  int y = 0;
+  if (eventType == "xcb_generic_event_t" && x11::PlaceAfter(message, winId(), x, y)) {
+    owner_.position_ = QPoint(x, y);
   }
   return QWidget::nativeEvent(eventType, message, result);
 }

@@ -104,7 +104,19 @@ void MakeIndependent(std::uintptr_t window) {
   xcb_flush(c);
 }
 
-bool RootPosition(std::uintptr_t window, int& x, int& y) {
+bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y) {
+  const auto* e = static_cast<const xcb_generic_event_t*>(event);
+  const auto type = e->response_type & 0x7f;
+  if (type == XCB_CONFIGURE_NOTIFY && (e->response_type & 0x80)) {
+    // Sent by the window manager: the place on the root, whatever the window's parent.
+    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(event);
+    x = configure->x;
+    y = configure->y;
+    return true;
+  }
+  if (type != XCB_MAP_NOTIFY && type != XCB_REPARENT_NOTIFY && type != XCB_CONFIGURE_NOTIFY) {
+    return false;
+  }
   xcb_connection_t* c = Connection();
   if (!c) return false;
   const auto cookie =
@@ -114,11 +126,6 @@ bool RootPosition(std::uintptr_t window, int& x, int& y) {
   x = reply->dst_x;
   y = reply->dst_y;
   return true;
-}
-
-bool MayHaveMoved(const void* event) {
-  const auto type = static_cast<const xcb_generic_event_t*>(event)->response_type & 0x7f;
-  return type == XCB_MAP_NOTIFY || type == XCB_REPARENT_NOTIFY || type == XCB_CONFIGURE_NOTIFY;
 }
 
 void RequestAbove(std::uintptr_t window, bool above) {

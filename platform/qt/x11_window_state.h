@@ -18,12 +18,11 @@ void SetInitialStates(std::uintptr_t window, bool skipTaskbar);
 // group's or a leader's windows together, and toolkits give every window the same leader.
 void MakeIndependent(std::uintptr_t window);
 
-// Where the window's top-left corner stands on the root window, as the X server has it.
-bool RootPosition(std::uintptr_t window, int& x, int& y);
-
-// Whether an X event (as Qt hands it to a widget) may tell of a new place of the window on the
-// screen: its map, a reparent or a configure, the window manager's own or the program's.
-bool MayHaveMoved(const void* event);
+// Where the window's top-left corner stands on the root window after an X event (as Qt hands
+// it to a widget) that may have moved it: its map, a reparent or a configure. The window
+// manager's own configure event tells the place; after the others the X server is asked.
+// False for any other event.
+bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y);
 
 // On a mapped window: asks the window manager to add or remove _NET_WM_STATE_ABOVE.
 void RequestAbove(std::uintptr_t window, bool above);
