@@ -5,9 +5,10 @@ JOBS ?= $(shell nproc)
 # on their own keep a new compiler's new warning a warning.
 WERROR ?= OFF
 
-.PHONY: run test build sanitize-build deps test-deps clean
+.PHONY: run test build program sanitize-build deps test-deps clean
 
-run: deps build
+# The program alone: no test libraries are needed to build and start it.
+run: deps program
 	./$(BUILD)/somorea
 
 # Every layer through CTest: unit, behaviour, the real-desktop tests (also of the Windows program
@@ -25,7 +26,13 @@ test-deps:
 	scripts/install-deps test
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOMOREA_TESTS=ON \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
+	cmake --build $(BUILD) -j $(JOBS)
+
+program:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOMOREA_TESTS=OFF \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 sanitize-build:
@@ -38,7 +45,7 @@ clean:
 
 # The Debian package (cpack's DEB generator); the .deb lands in $(BUILD)/.
 .PHONY: package package-deps
-package: package-deps build
+package: deps package-deps program
 	cd $(BUILD) && cpack -G DEB
 
 package-deps:

@@ -7,6 +7,7 @@ from outside the program: X events and screen pixels (bench/xprobe), /proc and w
 import argparse
 import json
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -23,6 +24,9 @@ FRAME_COLOURS = ["e02020", "20c020", "2040e0", "e0c020", "c020c0"]
 CHOICE_COLOURS = ["20c0c0", "e08020"]
 SMALL_COLOUR = "808080"
 OUTSIDE = (3160, 400)  # right of every frame, above the taskbar
+# The pointer moving elsewhere: around an ellipse in the strip right of every frame.
+MOVING_CENTRE, MOVING_RADII, MOVING_HZ = (3170, 800), (20, 600), 100
+STARTUP_SETTLE_MS = 1000  # the resident memory is read this long after the frames are painted
 PIXELS_BYTES = 2000 * 1500 * 4
 
 
@@ -64,24 +68,34 @@ def make_data(folder):
     os.makedirs(folder, exist_ok=True)
     frames = [make_photo(os.path.join(folder, f"frame{i + 1}.jpg"), 1024, 768, c, i + 1)
               for i, c in enumerate(FRAME_COLOURS)]
-    # The two big photos carry a large centre patch, so the preview (scaled to 157 x 113
-    # pixels) shows the colour at its centre.
-    big = []
-    for i, c in enumerate(CHOICE_COLOURS):
-        path = os.path.join(folder, f"big{i + 1}.jpg")
-        if not os.path.exists(path):
-            run(["convert", "-size", "2000x1500", "-seed", str(20 + i), "plasma:fractal", "-blur",
-                 "0x1", "-fill", "#" + c, "-draw", "rectangle 0,0 63,63",
-                 "-draw", "rectangle 700,500 1299,999", "-draw", "rectangle 1936,1436 1999,1499",
-                 "-quality", "90", path])
-        big.append(path)
+    # The big photos carry a large centre patch, so the preview (scaled to 157 x 113 pixels)
+    # shows the colour at its centre.
+    def choice_photos(name, width, height, seed):
+        photos = []
+        for i, c in enumerate(CHOICE_COLOURS):
+            path = os.path.join(folder, f"{name}{i + 1}.jpg")
+            if not os.path.exists(path):
+                # The centre patch: 30 % of the width, a third of the height.
+                px, py = width * 3 // 20, height // 6
+                cx, cy = width // 2, height // 2
+                run(["convert", "-size", f"{width}x{height}", "-seed", str(seed + i),
+                     "plasma:fractal", "-blur", "0x1", "-fill", "#" + c,
+                     "-draw", "rectangle 0,0 63,63",
+                     "-draw", f"rectangle {cx - px},{cy - py} {cx + px - 1},{cy + py - 1}",
+                     "-draw", f"rectangle {width - 64},{height - 64} {width - 1},{height - 1}",
+                     "-quality", "90", path])
+            photos.append(path)
+        return photos
+
+    big = choice_photos("big", 2000, 1500, 20)
+    huge = choice_photos("huge", 4000, 3000, 30)
     small = []
     for i in range(2):
         path = os.path.join(folder, f"small{i + 1}.jpg")
         if not os.path.exists(path):
             run(["convert", "-size", "160x120", "xc:#" + SMALL_COLOUR, "-quality", "90", path])
         small.append(path)
-    return frames, big, small
+    return frames, big, small, huge
 
 
 def photo_ini(frames):
@@ -112,6 +126,8 @@ class Figure:
             peer_name, goal, meets, digits, note)
 
     def ours_value(self):
+        if self.value is None and not self.ours:
+            return None
         return self.value if self.value is not None else statistics.median(self.ours)
 
     def peer_value_(self):
@@ -121,7 +137,8 @@ class Figure:
 
     def ratio(self):
         p = self.peer_value_()
-        return self.ours_value() / p if p else None
+        o = self.ours_value()
+        return o / p if p and o is not None else None
 
 
 def fmt(values, digits):
@@ -139,6 +156,8 @@ def table(figures):
             "|---|---|---|---|---|---|---|---|---|---|"]
     for f in figures:
         m, s = fmt(f.ours, f.digits)
+        if not f.ours and f.value is None:
+            m = "not shown"
         pm, ps = fmt(f.peer, f.digits)
         if f.value is not None:
             m = f"{f.value:.{f.digits}f}"
@@ -160,7 +179,7 @@ class Bench:
         import desktop as dt  # reads SOMOREA_BIN when imported
         self.dt = dt
         self.desk = dt.Desktop(width=SCREEN[0], height=SCREEN[1], dpi=96)
-        self.frames, self.big, self.small = make_data(args.data)
+        self.frames, self.big, self.small, self.huge = make_data(args.data)
         self.xprobe = os.path.join(args.tools, "xprobe")
         self.log = []
         self.closed = []  # Return -> file dialog unmapped, ms
@@ -197,23 +216,48 @@ class Bench:
     def startup(self, runs):
         ini = photo_ini(self.frames)
         ours_t, ours_m, feh_t, feh_m = [], [], [], []
+        ours_r, feh_r = [], []
         for i in range(runs * 2):
             # Alternating, and each program first in half of the pairs.
             ours = (i % 2 == 0) == ((i // 2) % 2 == 0)
             if ours:
                 d = self.start_dir(ini)
-                t, m, _ = self.probe_startup(FRAME_COLOURS, [self.args.somorea], d,
-                                             self.args.settle)
+                t, m, r = self.probe_startup(FRAME_COLOURS, [self.args.somorea], d,
+                                             STARTUP_SETTLE_MS)
                 ours_t.append(t)
                 ours_m.append(m / 1024)
+                ours_r.append(r / 1024)
             else:
-                t, m, _ = self.probe_startup(FRAME_COLOURS, self.feh(self.frames),
-                                             self.start_dir(), self.args.settle)
+                t, m, r = self.probe_startup(FRAME_COLOURS, self.feh(self.frames),
+                                             self.start_dir(), STARTUP_SETTLE_MS)
                 feh_t.append(t)
                 feh_m.append(m / 1024)
+                feh_r.append(r / 1024)
         self.note(f"start-up ms ours {ours_t}\nstart-up ms feh {feh_t}")
         self.note(f"peak RSS MiB ours {ours_m}\npeak RSS MiB feh {feh_m}")
-        return ours_t, ours_m, feh_t, feh_m
+        self.note(f"settled RSS MiB ours {ours_r}\nsettled RSS MiB feh {feh_r}")
+        return ours_t, ours_m, ours_r, feh_t, feh_m, feh_r
+
+    def startup_floor(self, runs):
+        """Exec → painted of a bare Qt program whose five windows show the frames' colours."""
+        out = []
+        for _ in range(runs):
+            t, _, _ = self.probe_startup(FRAME_COLOURS, [os.path.join(self.args.tools, "rss_floor"),
+                                                         "30", ",".join(FRAME_COLOURS)],
+                                         self.start_dir(), 0)
+            out.append(t)
+        self.note(f"bare Qt start-up ms {out}")
+        return out
+
+    def rss_floor(self, runs):
+        """VmRSS of a bare Qt program with five empty frames and a tray icon, 1 s after shown."""
+        out = []
+        for _ in range(runs):
+            text = run([os.path.join(self.args.tools, "rss_floor"), "1"], env=self.desk.env,
+                       timeout=30)
+            out.append(int(keyvals(text)["rss_kb"][0]) / 1024)
+        self.note(f"bare Qt settled RSS MiB {out}")
+        return out
 
     # --- idle CPU and hide latency, on one program with five pinned frames ---
     def wait_painted(self, wid, colour):
@@ -279,6 +323,19 @@ class Bench:
             self.dt.wait_for(lambda: self.desk.mapped(wid), 5, what="the frame back")
         return proc, wids
 
+    def moving(self, pid, seconds, parts):
+        """CPU of a process while the pointer moves around outside every frame."""
+        mover = subprocess.Popen(
+            [self.xprobe, "move", "{}:{}".format(*MOVING_CENTRE), "{}:{}".format(*MOVING_RADII),
+             str(seconds + 1.5), str(MOVING_HZ)], env=self.desk.env, stdout=subprocess.PIPE,
+            text=True)
+        time.sleep(0.5)  # the pointer on its way before the interval begins
+        result = self.cpu_samples(pid, seconds, parts)
+        mover.wait(timeout=60)
+        self.desk.move(*OUTSIDE)
+        time.sleep(0.5)
+        return result
+
     def idle_and_hide(self, seconds, trials):
         proc, wids = self.pinned_program()
         time.sleep(1)  # let the start settle before the pointer-still interval
@@ -286,6 +343,8 @@ class Bench:
         ticks, sched, wakeups = self.cpu_samples(proc.pid, seconds, parts)
         self.note(f"idle ours utime+stime % (total) {ticks}\nidle ours schedstat % {sched}\n"
                   f"idle ours wake-ups/s {wakeups}")
+        _, msched, mwake = self.moving(proc.pid, seconds, parts)
+        self.note(f"moving ours schedstat % {msched}\nmoving ours wake-ups/s {mwake}")
         inside = ",".join(f"{frame_place(n)[0] + 512}:{frame_place(n)[1] + 384}"
                           for n in range(5))
         out = run([self.xprobe, "hide", ",".join(str(w) for w in wids), inside,
@@ -308,9 +367,13 @@ class Bench:
         feh_ticks, feh_sched, feh_wake = self.cpu_samples(feh.pid, seconds, parts)
         self.note(f"idle feh utime+stime % (total) {feh_ticks}\nidle feh schedstat % {feh_sched}\n"
                   f"idle feh wake-ups/s {feh_wake}")
+        _, feh_msched, feh_mwake = self.moving(feh.pid, seconds, parts)
+        self.note(f"moving feh schedstat % {feh_msched}\nmoving feh wake-ups/s {feh_mwake}")
         feh.kill()
         feh.wait()
-        return ticks, sched, wakeups, feh_ticks, feh_sched, hide, show
+        return dict(ticks=ticks, sched=sched, wake=wakeups, msched=msched, mwake=mwake,
+                    feh_ticks=feh_ticks, feh_sched=feh_sched, feh_wake=feh_wake,
+                    feh_msched=feh_msched, feh_mwake=feh_mwake, hide=hide, show=show)
 
     # --- photo choice and memory per photo, through Form1 and its file dialog ---
     def form1_program(self):
@@ -352,18 +415,25 @@ class Bench:
         runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
         return [b["real_time"] for b in runs]
 
-    def photo_choice(self, trials):
+    def photo_choice(self, trials, photos):
+        self.closed, self.file_times = [], []
         program, form = self.form1_program()
         ms = []
         for i in range(trials):
-            ms.append(self.choose(form, self.big[i % 2], CHOICE_COLOURS[i % 2]))
+            try:
+                ms.append(self.choose(form, photos[i % 2], CHOICE_COLOURS[i % 2]))
+            except subprocess.CalledProcessError:
+                # The program refused the photo (a message box instead of the preview).
+                self.note(f"photo choice: {photos[i % 2]} was not shown")
+                program.terminate(signal.SIGKILL)
+                return [], self.decode_baseline(photos[0], max(trials, 10)), []
         self.note(f"photo choice ms {ms}")
         self.note(f"of which Return -> dialog unmapped ms {self.closed}")
         self.note("Return -> photo opened / closed (decoded) / preview painted, ms: " +
                   "; ".join(f"{o:.1f} / {c:.1f} / {p:.1f}" for o, c, p in self.file_times))
         closed = self.closed[:]
         program.terminate()
-        decode = self.decode_baseline(self.big[0], max(trials, 10))
+        decode = self.decode_baseline(photos[0], max(trials, 10))
         self.note(f"plain decode ms {decode}")
         return ms, decode, closed
 
@@ -435,42 +505,60 @@ def main():
     figures = []
     try:
         if "startup" in only:
-            ot, om, ft, fm = bench.startup(10 if q else 15)
+            ot, om, orss, ft, fm, frss = bench.startup(10 if q else 15)
             r = statistics.median(ot) / statistics.median(ft)
             figures.append(Figure("start-up, exec → 5 frames painted", "ms", ot, ft, "feh",
-                                  "ratio ≤ 1.0", r <= 1.0))
+                                  "ratio ≤ 0.70", r <= 0.70))
+            figures.append(Figure("of which the floor: a bare Qt program, 5 windows of a colour "
+                                  "the X server paints, a tray icon, no photo", "ms", bench.startup_floor(5 if q else 10),
+                                  ft, "feh", "—", None))
+            r = statistics.median(orss) / statistics.median(frss)
+            figures.append(Figure("resident memory, 5 frames shown, settled (VmRSS 1 s after "
+                                  "painted)", "MiB", orss, frss, "feh", "ratio ≤ 1.0", r <= 1.0))
+            floor = bench.rss_floor(5)
+            figures.append(Figure("of which the floor: a bare Qt program, 5 empty frames and a "
+                                  "tray icon, settled", "MiB", floor, frss, "feh", "—", None))
             r = statistics.median(om) / statistics.median(fm)
             figures.append(Figure("peak RSS, same runs", "MiB", om, fm, "feh", "ratio ≤ 1.5",
                                   r <= 1.5))
         if "idle" in only:
-            ticks, sched, wake, fticks, fsched, hide, show = bench.idle_and_hide(
-                5 if q else 20, 50)
-            figures.append(Figure(f"idle CPU, 5 pinned frames, utime+stime over "
-                                  f"{5 if q else 20} s (spread: schedstat per interval)", "% of a core",
-                                  sched, fsched, "feh", "≤ 0.2 %", ticks <= 0.2, 3,
-                                  value=ticks, peer_value=fticks))
-            figures.append(Figure("idle CPU, same run, schedstat run time of all threads", "% of a core", sched,
-                                  fsched, "feh", "≤ 0.2 %", statistics.median(sched) <= 0.2, 3))
-            p95 = percentile(hide, 0.95)
-            figures.append(Figure(f"hide latency (p95 {p95:.1f} ms)", "ms", hide, None, "—",
-                                  "p95 ≤ 50 ms", p95 <= 50))
-            if show:
-                sp95 = percentile(show, 0.95)
-                figures.append(Figure(f"show latency, pointer out → mapped (p95 {sp95:.1f} ms)",
-                                      "ms", show, None, "—", "within 50 ms", sp95 <= 50))
+            i = bench.idle_and_hide(5 if q else 20, 50)
+            figures.append(Figure("idle CPU, 5 pinned frames, pointer still", "% of a core",
+                                  i["sched"], i["feh_sched"], "feh", "≤ 0.02 %",
+                                  statistics.median(i["sched"]) <= 0.02, 3))
+            figures.append(Figure("wake-ups, same run (context switches of all threads)",
+                                  "per s", i["wake"], i["feh_wake"], "feh", "0",
+                                  statistics.median(i["wake"]) == 0, 1))
+            figures.append(Figure("idle CPU, 5 pinned frames, pointer moving elsewhere",
+                                  "% of a core", i["msched"], i["feh_msched"], "feh", "≤ 0.5 %",
+                                  statistics.median(i["msched"]) <= 0.5, 3))
+            figures.append(Figure("wake-ups, same run, pointer moving elsewhere", "per s",
+                                  i["mwake"], i["feh_mwake"], "feh", "—", None, 1))
+            p95 = percentile(i["hide"], 0.95)
+            figures.append(Figure("hide latency (p95)", "ms", i["hide"], None, "—",
+                                  "p95 ≤ 50 ms", p95 <= 50, value=p95))
+            if i["show"]:
+                sp95 = percentile(i["show"], 0.95)
+                figures.append(Figure("show latency (p95)", "ms", i["show"], None, "—",
+                                      "p95 ≤ 50 ms", sp95 <= 50, value=sp95))
         if "choice" in only:
-            ms, decode, closed = bench.photo_choice(5 if q else 10)
-            r = statistics.median(ms) / statistics.median(decode)
-            figures.append(Figure("photo choice 2000×1500, Return → preview painted", "ms", ms,
-                                  decode, "plain decode", "ratio ≤ 1.2", r <= 1.2))
-            ft = bench.file_times
-            parts = [("of which: Return → photo file opened (the dialog's own end)",
-                      [o for o, _, _ in ft]),
-                     ("of which: photo opened → closed (the decode)", [c - o for o, c, _ in ft]),
-                     ("of which: photo closed → preview painted", [p - c for _, c, p in ft])]
-            for name, values in parts:
-                if values:
-                    figures.append(Figure(name, "ms", values, None, "—", "—", None))
+            for label, photos, goal, name in (
+                    ("2000×1500", bench.big, 1.2, "one decode"),
+                    ("4000×3000", bench.huge, 0.6, "one full decode")):
+                ms, decode, closed = bench.photo_choice(5 if q else 10, photos)
+                r = statistics.median(ms) / statistics.median(decode) if ms else None
+                figures.append(Figure(f"photo choice {label}, Return → preview painted", "ms",
+                                      ms, decode, name, f"ratio ≤ {goal}",
+                                      r is not None and r <= goal))
+                ft = bench.file_times
+                parts = [("of which: Return → photo file opened (the dialog's own end)",
+                          [o for o, _, _ in ft]),
+                         ("of which: photo opened → closed (the decode)",
+                          [c - o for o, c, _ in ft]),
+                         ("of which: photo closed → preview painted", [p - c for _, c, p in ft])]
+                for part, values in parts:
+                    if values:
+                        figures.append(Figure(part, "ms", values, None, "—", "—", None))
         if "memory" in only:
             growth, feh = bench.memory_per_photo(2 if q else 3)
             figures.append(Figure("memory per photo, 2000×1500 hung (RSS growth)", "MB",
@@ -481,7 +569,10 @@ def main():
     print(table(figures))
     print()
     print(f"Screen {SCREEN[0]}×{SCREEN[1]} at 96 dpi, Xvfb + icewm; "
-          f"{'quick' if q else 'full'} run; settle {args.settle} ms.")
+          f"{'quick' if q else 'full'} run; settle {args.settle} ms (start-up: "
+          f"{STARTUP_SETTLE_MS} ms). The latency rows give the p95 in the median column. CPU "
+          f"is the scheduler's run time of all threads (schedstat); the pointer moving elsewhere "
+          f"goes around an ellipse right of every frame, {MOVING_HZ} moves a second.")
     return 1 if args.strict and any(f.meets is False for f in figures) else 0
 
 

@@ -14,6 +14,9 @@
 //       Presses and releases a key (XTest) and prints ms until pixel (X, Y) shows COLOUR, until
 //       window WID (the dialog the key closes) is unmapped, and (inotify) until FILE is opened
 //       and closed.
+//   xprobe move CX:CY RX:RY SECONDS HZ
+//       Moves the pointer (XTest, as a mouse would) HZ times a second for SECONDS around the
+//       ellipse of centre CX:CY and radii RX:RY, one turn a second; prints moves=N.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -25,6 +28,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -355,6 +359,32 @@ int KeyWatch(int argc, char** argv) {
   return 1;
 }
 
+int Move(int argc, char** argv) {
+  if (argc < 6) return 2;
+  int cx, cy, rx, ry;
+  ParsePoint(argv[2], &cx, &cy);
+  ParsePoint(argv[3], &rx, &ry);
+  const double seconds = std::atof(argv[4]);
+  const double hz = std::atof(argv[5]);
+  Screen s;
+  const double t0 = NowMs();
+  long moves = 0;
+  for (double t = 0; t < seconds * 1e3; t = NowMs() - t0) {
+    const double a = 2 * M_PI * t / 1e3;
+    XTestFakeMotionEvent(s.d(), -1, cx + static_cast<int>(std::lround(rx * std::cos(a))),
+                         cy + static_cast<int>(std::lround(ry * std::sin(a))), 0);
+    XFlush(s.d());
+    ++moves;
+    // Paced by the clock, not by the sleeps, so that a late wake does not slow the pointer.
+    const double next = moves * 1e3 / hz;
+    const double wait = next - (NowMs() - t0);
+    if (wait > 0) usleep(static_cast<useconds_t>(wait * 1e3));
+  }
+  XSync(s.d(), False);
+  std::printf("moves=%ld\n", moves);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -363,6 +393,7 @@ int main(int argc, char** argv) {
   if (mode == "startup") return Startup(argc, argv);
   if (mode == "hide") return Hide(argc, argv);
   if (mode == "keywatch") return KeyWatch(argc, argv);
+  if (mode == "move") return Move(argc, argv);
   std::fprintf(stderr, "xprobe: unknown mode %s\n", argv[1]);
   return 2;
 }

@@ -2,13 +2,25 @@
 # program is built.
 include(GNUInstallDirs)
 
-set(SOMOREA_MAINTAINER "Somorea maintainers <somorea@example.org>"
-    CACHE STRING "The Debian package's Maintainer field")
+# The project's addresses, in one place; a build sets its own with -D. A packager's usual
+# DEBFULLNAME and DEBEMAIL name the maintainer when both are set.
+set(SOMOREA_HOMEPAGE "https://somorea.example.org/"
+    CACHE STRING "The project's home page (package Homepage, AppStream, copyright Source)")
+set(SOMOREA_SCREENSHOTS_URL "${SOMOREA_HOMEPAGE}docs/"
+    CACHE STRING "Where the README's screenshots are published, ending in /")
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+  set(somorea_default_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(somorea_default_maintainer "ソモレア developers <developers@somorea.example.org>")
+endif()
+set(SOMOREA_MAINTAINER "${somorea_default_maintainer}"
+    CACHE STRING "The Debian package's Maintainer field and the upstream contact")
+# The AppStream component's identity: software centres remember a program by it, so it stays.
+set(SOMOREA_APPSTREAM_ID org.example.somorea)
 
-# The launcher finds the shipped help.txt relative to itself, so a staged install
-# (cmake --install <build> --prefix <dir>) works as well as /usr.
-file(RELATIVE_PATH SOMOREA_BIN_TO_DATA "${CMAKE_INSTALL_FULL_BINDIR}"
-     "${CMAKE_INSTALL_FULL_DATADIR}/somorea")
+# The launcher, like the program, finds the shipped help.txt relative to itself
+# (SOMOREA_BIN_TO_DATA), so a staged install (cmake --install <build> --prefix <dir>) works as
+# well as /usr.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/somorea-launch.in
                ${CMAKE_CURRENT_BINARY_DIR}/packaging/somorea-launch @ONLY)
 
@@ -49,6 +61,11 @@ add_custom_command(OUTPUT ${SOMOREA_CHANGELOG}
   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog
   VERBATIM)
 
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/copyright
+               @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/somorea.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/packaging/${SOMOREA_APPSTREAM_ID}.metainfo.xml @ONLY)
+
 add_custom_target(somorea_install_files ALL
   DEPENDS ${SOMOREA_ICON_FILES} ${SOMOREA_MAN_FILES} ${SOMOREA_CHANGELOG})
 
@@ -60,7 +77,10 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/somorea.desktop
 install(DIRECTORY ${SOMOREA_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/help.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/somorea)
 install(FILES ${SOMOREA_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${SOMOREA_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${SOMOREA_CHANGELOG} ${CMAKE_CURRENT_BINARY_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${SOMOREA_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME somorea)
 
@@ -85,8 +105,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SOMOREA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The settings window's Japanese text needs a CJK font.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)
+# The settings window's Japanese text needs a CJK font; 使い方 opens help.txt with the
+# desktop's program for text through xdg-open (without one the program shows it itself).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SOMOREA_HOMEPAGE}")
 # make package_source in the build directory: the source tree without builds or test outputs.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "__pycache__/" "/tests/desktop/out/"

@@ -41,9 +41,17 @@ class Menu {
   virtual std::string caption() const = 0;
 };
 
-class CommandButton {
+// What every control of a form offers: a one-line hint that shows while the pointer rests on
+// it.
+class Control {
  public:
-  virtual ~CommandButton() = default;
+  virtual ~Control() = default;
+  virtual void setToolTip(const std::string& text) = 0;
+  virtual std::string toolTip() const = 0;
+};
+
+class CommandButton : public Control {
+ public:
   virtual void setEnabled(bool enabled) = 0;
   virtual bool enabled() const = 0;
   virtual std::string caption() const = 0;
@@ -52,9 +60,8 @@ class CommandButton {
 
 // An editable text field with a drop-down list. onClick runs when the user selects an item of
 // the list (by mouse or arrow keys); after it the text is the selected item.
-class ComboBox {
+class ComboBox : public Control {
  public:
-  virtual ~ComboBox() = default;
   virtual void setText(const std::string& text) = 0;
   virtual std::string text() const = 0;
   std::function<void()> onClick;
@@ -62,25 +69,22 @@ class ComboBox {
 
 // Values 0 (unchecked), 1 (checked) and 2 (greyed mark). Setting a different value by code runs
 // onClick, as a click by the user does.
-class CheckBox {
+class CheckBox : public Control {
  public:
-  virtual ~CheckBox() = default;
   virtual void setValue(int value) = 0;
   virtual int value() const = 0;
   std::function<void()> onClick;
 };
 
-class Label {
+class Label : public Control {
  public:
-  virtual ~Label() = default;
   virtual void setCaption(const std::string& caption) = 0;
   virtual std::string caption() const = 0;
 };
 
 // The preview: shows its picture stretched to its box, without keeping the aspect ratio.
-class ImageBox {
+class ImageBox : public Control {
  public:
-  virtual ~ImageBox() = default;
   virtual void setPicture(Picture picture) = 0;
   virtual Picture picture() const = 0;
 };

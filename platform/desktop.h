@@ -76,8 +76,12 @@ class Desktop {
   virtual std::optional<std::string> showOpenDialog(const std::string& filter) = 0;
   // A message box that waits for OK.
   virtual void messageBox(const std::string& text, int style, const std::string& title) = 0;
-  // Opens a document with the desktop's program for it.
-  virtual void openDocument(const std::string& path) = 0;
+  // Opens a document with the desktop's program for it; false when no program took it.
+  virtual bool openDocument(const std::string& path) = 0;
+  // The installed program's own copy of one of its data files (help.txt), when there is one.
+  virtual std::optional<std::string> installedFile(const std::string& name) const = 0;
+  // A text in a small read-only window of its own, in a font that has Japanese.
+  virtual void showText(const std::string& title, const std::string& text) = 0;
 
   // No window of the program is left: the process ends once the running handler returns.
   virtual void endProcess() = 0;

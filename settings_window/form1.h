@@ -64,6 +64,7 @@ class Form1 {
  private:
   void CreateControls();
   void CreateMenus();
+  void SetToolTips();
   // CurrentSlot from the chooser's text. A text that names no slot 1 to 5 leaves CurrentSlot at
   // the last valid slot and puts that slot's number back into the chooser.
   void SetCurrentSlotFromChooser();

@@ -24,6 +24,19 @@ void Form1::CreateControls() {
   Image1 = &w.addImage(kPreviewPlace);
   Label1 =
       &w.addLabel({"", {120, 2460, 2355, 255, 1}, {"ＭＳ Ｐゴシック", 9.75f, false}, true, true});
+  SetToolTips();
+}
+
+void Form1::SetToolTips() {
+  // One line each: what the control does, for a first look at the window.
+  Combo1->setToolTip("写真を飾る番号（1～5）を選びます");
+  Command1->setToolTip("この番号に飾る写真（BMP、JPEG、GIF）を選びます");
+  Image1->setToolTip("選んだ写真のプレビューです");
+  Label1->setToolTip("選んだ写真の大きさ（ピクセル）です");
+  Check1->setToolTip("印を付けた写真は、次回の起動時にも同じ場所に表示されます");
+  Command2->setToolTip(
+      "写真をデスクトップに飾ります。写真の右クリックで手前に固定され、マウスを重ねると消えます");
+  Command3->setToolTip("飾っている写真をすべて外します（設定は残ります）");
 }
 
 void Form1::CreateMenus() {

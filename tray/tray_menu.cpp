@@ -20,11 +20,15 @@ bool OpensMenu(int message) {
   return message == platform::WM_LBUTTONDOWN || message == platform::WM_RBUTTONDOWN;
 }
 
-void Form_MouseMove(App& app, std::int16_t /*Button*/, std::int16_t /*Shift*/, float X, float Y) {
-  if (!OpensMenu(TrayMessageNumber(X, Y, app.desktop.twipsPerPixelX()))) return;
+void StopHoverTimers(App& app) {
   // No hover timer runs while the menu is open; a frame not yet loaded is loaded, hidden, to
   // stop its timer.
   for (int n = 1; n <= kSlotCount; ++n) app.frame(n).get().Timer1().setEnabled(false);
+}
+
+void Form_MouseMove(App& app, std::int16_t /*Button*/, std::int16_t /*Shift*/, float X, float Y) {
+  if (!OpensMenu(TrayMessageNumber(X, Y, app.desktop.twipsPerPixelX()))) return;
+  StopHoverTimers(app);
   Form1& form = app.form1().get();
   form.window().popupMenu(*form.menu);
 }
@@ -41,8 +45,25 @@ void m3_Click(App& app) {
 void mend_Click(App& app) { app.UnloadForm1(); }
 
 void m2_1_Click(App& app) {
-  // StartDir followed directly by the separator and the name, passed on as it is.
-  app.desktop.openDocument(app.StartDir + app.desktop.pathSeparator() + "help.txt");
+  // StartDir followed directly by the separator and the name, passed on as it is; a start
+  // folder without help.txt has the installed one.
+  std::string path = app.StartDir + app.desktop.pathSeparator() + kHelpFile;
+  if (!app.desktop.readFile(path, 0)) {
+    const auto installed = app.desktop.installedFile(kHelpFile);
+    if (!installed) {
+      app.desktop.messageBox(kHelpMissingText, platform::kMessageBoxCritical, kHelpTitle);
+      return;
+    }
+    path = *installed;
+  }
+  if (app.desktop.openDocument(path)) return;
+  // No program on this desktop opens it: the program shows it itself.
+  const auto text = app.desktop.readFile(path, kHelpMaxBytes);
+  if (!text) {
+    app.desktop.messageBox(kHelpMissingText, platform::kMessageBoxCritical, kHelpTitle);
+    return;
+  }
+  app.desktop.showText(kHelpTitle, *text);
 }
 
 void m2_2_Click(App& app) {

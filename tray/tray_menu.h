@@ -1,6 +1,7 @@
 // The tray icon's mouse messages and the commands of the operations and help menus.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/version.h"
@@ -13,6 +14,11 @@ namespace somorea::tray {
 
 inline constexpr const char* kVersionTitle = "バージョン情報";
 inline constexpr const char* kVersionText = "ソモレア バージョン " SOMOREA_VERSION;
+inline constexpr const char* kHelpFile = "help.txt";
+inline constexpr const char* kHelpTitle = "使い方";
+inline constexpr const char* kHelpMissingText = "使い方の説明（help.txt）が見つかりません。";
+// More than any help text; a larger file is shown cut short.
+inline constexpr std::size_t kHelpMaxBytes = 1 << 20;
 
 // The tray message a mouse move of Form1 carries, or 0 for the pointer's own move over the
 // window. The shell sends X = message × twips per pixel and Y = 0; the number is X divided by
@@ -23,6 +29,8 @@ int TrayMessageNumber(float X, float Y, float twipsPerPixelX);
 // A left or right press on the icon opens the operations menu; nothing else does.
 bool OpensMenu(int message);
 
+// What a press that opens the operations menu does first: Timer1 of Form2 … Form6 stops.
+void StopHoverTimers(App& app);
 // Form1's mouse move: the tray decoder.
 void Form_MouseMove(App& app, std::int16_t Button, std::int16_t Shift, float X, float Y);
 

@@ -51,7 +51,7 @@ QPoint PointerTracker::position() {
       doneThisWake_ = static_cast<bool>(wakeEnds_);
       readPending();
     }
-    if (mode_ == Mode::kTracking && (!moved_ || askServer())) return last_;
+    if (mode_ == Mode::kTracking && (!moved_ || askedThisWake_ || askServer())) return last_;
   }
   return askOncePerWake();
 }
@@ -59,7 +59,7 @@ QPoint PointerTracker::position() {
 void PointerTracker::open() {
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
     wakeEnds_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                                 [this] { doneThisWake_ = false; });
+                                 [this] { doneThisWake_ = askedThisWake_ = false; });
   }
   if (openTracking()) {
     mode_ = Mode::kTracking;
@@ -180,7 +180,15 @@ void PointerTracker::fallBack(Mode mode) {
     if (motionSelected_) selectMotion(false);
   }
   mode_ = mode;
-  doneThisWake_ = false;
+  doneThisWake_ = askedThisWake_ = false;
+  following_ = false;
+  // From now on no move is heard of: whoever rested on that must ask again.
+  if (onMayHaveMoved) onMayHaveMoved();
+}
+
+void PointerTracker::mayHaveMoved() {
+  moved_ = true;
+  if (onMayHaveMoved) onMayHaveMoved();
 }
 
 void PointerTracker::readPending() {
@@ -211,7 +219,7 @@ void PointerTracker::readRecorder() {
       fallBack(Mode::kPollingX);
       return;
     }
-    if (data->category == kFromClient) moved_ = true;
+    if (data->category == kFromClient) mayHaveMoved();
   }
   if (xcb_connection_has_error(recorder_)) fallBack(Mode::kPollingX);
 }
@@ -224,11 +232,11 @@ void PointerTracker::handle(const void* data) {
     if (generic->extension != inputOpcode_ || generic->event_type != XCB_INPUT_RAW_MOTION) return;
     // Motion the server handled before the last query is in that query's answer already.
     if (!AtOrAfter(event->full_sequence, lastQuery_)) return;
-    moved_ = true;
     if (motionSelected_) selectMotion(false);
+    mayHaveMoved();
     return;
   }
-  if (type == XCB_CONFIGURE_NOTIFY) moved_ = true;
+  if (type == XCB_CONFIGURE_NOTIFY) mayHaveMoved();
 }
 
 void PointerTracker::selectMotion(bool on) {
@@ -244,7 +252,8 @@ void PointerTracker::selectMotion(bool on) {
 
 bool PointerTracker::askServer() {
   // Motion is selected before the query is sent: a move after the query's answer is heard.
-  if (mode_ == Mode::kTracking && !motionSelected_) selectMotion(true);
+  const bool watch = mode_ == Mode::kTracking && !following_;
+  if (watch && !motionSelected_) selectMotion(true);
   const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(pointer_, root_);
   lastQuery_ = cookie.sequence;
   const Reply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(pointer_, cookie, nullptr));
@@ -252,11 +261,30 @@ bool PointerTracker::askServer() {
     fallBack(Mode::kPollingQt);
     return false;
   }
+  const QPoint previous = last_;
+  const bool answeredBefore = answered_;
   last_ = QPoint(reply->root_x, reply->root_y);
+  answered_ = true;
   moved_ = false;
+  askedThisWake_ = static_cast<bool>(wakeEnds_);
   // Waiting for the reply may have read events too; the socket no longer shows them.
   while (const Reply<xcb_generic_event_t> event{xcb_poll_for_queued_event(pointer_)}) {
     handle(event.get());
+  }
+  if (mode_ != Mode::kTracking) return true;
+  if (following_) {
+    if (last_ != previous) {
+      moved_ = true;  // still moving: asked again next time
+      return true;
+    }
+    // It stopped: heard of from here on, asked once more so that no move in between is lost.
+    following_ = false;
+    return askServer();
+  }
+  if (answeredBefore && last_ != previous) {
+    following_ = true;
+    moved_ = true;
+    if (motionSelected_) selectMotion(false);
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QPoint>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -27,6 +28,13 @@ class PointerTracker {
   // Where the pointer is now, in screen pixels.
   QPoint position();
 
+  // Whether every move of the pointer is heard of (onMayHaveMoved runs for it), so that until
+  // it runs, position() stays what it was. Not before the first call of position().
+  bool hearsMoves() const { return mode_ == Mode::kTracking && !following_; }
+  // Runs, from the event loop or inside position(), when the pointer may have moved since the
+  // last answer, and when the tracker stops hearing of moves.
+  std::function<void()> onMayHaveMoved;
+
  private:
   enum class Mode { kUnopened, kTracking, kPollingX, kPollingQt };
 
@@ -40,6 +48,7 @@ class PointerTracker {
   void handle(const void* event);  // an xcb_generic_event_t
   void selectMotion(bool on);
   bool askServer();
+  void mayHaveMoved();
   QPoint askOncePerWake();
 
   Mode mode_ = Mode::kUnopened;
@@ -58,6 +67,12 @@ class PointerTracker {
   unsigned int lastQuery_ = 0;  // sequence number of the last QueryPointer
   // The sockets looked at (tracking) or the server asked (polling) in this wake of the loop.
   bool doneThisWake_ = false;
+  bool askedThisWake_ = false;
+  // The pointer was seen moving: while it goes on moving, every call asks the server, with raw
+  // motion not selected, instead of hearing of each move and asking after it (one wake-up less
+  // for every answer). Not heard of then: the caller polls until the pointer stops.
+  bool following_ = false;
+  bool answered_ = false;
   QPoint last_;
 };
 

@@ -1,8 +1,17 @@
 #include "platform/qt/qt_application.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 #include <vector>
+
+#include "app/photo_ini.h"
+#include "app/photo_size.h"
 
 #include "platform/qt/end_signals.h"
 #include "platform/qt/program_icon.h"
@@ -38,6 +47,12 @@ std::vector<SavedVariable>& SavedScaleVariables() {
 // X11 is the only session type that gives global positions, the pointer and keep-above: under
 // Wayland the program runs on XWayland.
 int& PrepareEnvironment(int& argc) {
+#ifdef __GLIBC__
+  // Pictures are big blocks that come and go: each in memory of its own, given back to the
+  // system when it goes. (Left to itself, malloc raises this bound to the size of the first
+  // picture let go, and later pictures stay in its heaps after they are freed.)
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   for (const char* name : kScaleVariables) {
     SavedScaleVariables().push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     qunsetenv(name);
@@ -57,6 +72,26 @@ void RestoreScaleVariables() {
       qunsetenv(v.name);
     }
   }
+}
+
+// The photos that the start-up sequence will show, each with the size its frame is given: the
+// marked slots of photo.ini in the start directory, read here as the start-up sequence reads it.
+std::vector<std::pair<std::string, PixelSize>> MarkedPhotos(Desktop& desktop) {
+  constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+  const std::optional<std::string> bytes =
+      desktop.readFile(desktop.currentDirectory() + desktop.pathSeparator() + photo_ini::kFileName,
+                       kMaxSettingsBytes);
+  std::vector<std::pair<std::string, PixelSize>> photos;
+  if (!bytes) return photos;
+  const float tx = desktop.twipsPerPixelX();
+  const float ty = desktop.twipsPerPixelY();
+  for (const auto& record : photo_ini::ReadFile(*bytes)) {
+    if (!record || record->showFlag != 1) continue;
+    PixelSize size{FrameSide(record->photoWidth, tx), FrameSide(record->photoHeight, ty)};
+    if (size.empty()) size = {LargestSide(tx), LargestSide(ty)};
+    photos.emplace_back(record->photoPath, size);
+  }
+  return photos;
 }
 
 }  // namespace
@@ -82,6 +117,15 @@ QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Im
                    [desktop](QSessionManager&) { desktop->requestEnd(); });
   QObject::connect(&impl_->application, &QCoreApplication::aboutToQuit, desktop,
                    [desktop] { desktop->requestEnd(); });
+
+  // Start-up: the photos decode on other threads from here on, while this thread goes on with
+  // Qt's start. The first window shown makes Qt's accessibility bridge connect to the session
+  // bus and wait for it (tens of milliseconds where the bus must first be started); asked for
+  // now, that wait overlaps the decodes instead of following them. What the start-up sequence
+  // has not taken once the event loop runs is let go.
+  desktop->prefetchPictures(MarkedPhotos(*desktop));
+  QAccessible::isActive();
+  QTimer::singleShot(0, desktop, [desktop] { desktop->endPrefetch(); });
 }
 
 QtApplication::~QtApplication() = default;

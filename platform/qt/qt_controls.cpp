@@ -33,6 +33,17 @@ QFont JapaneseFont(const FontDesign& design) {
   return font;
 }
 
+QWidget* LazyControl::make(QWidget* parent) {
+  made_ = createWidget(parent);
+  if (!hint_.isEmpty()) made_->setToolTip(hint_);
+  return made_;
+}
+
+void LazyControl::setHint(const QString& hint) {
+  hint_ = hint;
+  if (made_) made_->setToolTip(hint_);
+}
+
 QWidget* QtCommandButton::createWidget(QWidget* parent) {
   button_ = new QPushButton(caption_, parent);
   button_->setEnabled(enabled_);

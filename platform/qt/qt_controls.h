@@ -23,11 +23,28 @@ namespace somorea::platform::qt {
 // A control whose widget the form makes later, in the order the controls were added.
 class LazyControl : public QObjectHolder {
  public:
-  // Makes the widget with the state held so far; called once.
+  // Makes the widget with the state held so far, its hint included; called once.
+  QWidget* make(QWidget* parent);
+
+ protected:
   virtual QWidget* createWidget(QWidget* parent) = 0;
+  void setHint(const QString& hint);
+  const QString& hint() const { return hint_; }
+
+ private:
+  QString hint_;
+  QWidget* made_ = nullptr;
 };
 
-class QtCommandButton : public CommandButton, public LazyControl {
+// A control of the interface with its hint held until its widget is made.
+template <class Interface>
+class QtControl : public Interface, public LazyControl {
+ public:
+  void setToolTip(const std::string& text) override { setHint(QString::fromStdString(text)); }
+  std::string toolTip() const override { return hint().toStdString(); }
+};
+
+class QtCommandButton : public QtControl<CommandButton> {
  public:
   QtCommandButton(const QString& caption, bool enabled) : caption_(caption), enabled_(enabled) {}
   QWidget* createWidget(QWidget* parent) override;
@@ -58,7 +75,7 @@ class ChooserEdit : public QLineEdit {
   bool typing_ = false;
 };
 
-class QtComboBox : public ComboBox, public LazyControl {
+class QtComboBox : public QtControl<ComboBox> {
  public:
   QtComboBox(const QString& text, const QStringList& items) : text_(text), items_(items) {}
   QWidget* createWidget(QWidget* parent) override;
@@ -84,7 +101,7 @@ class MarkBox : public QCheckBox {
   }
 };
 
-class QtCheckBox : public CheckBox, public LazyControl {
+class QtCheckBox : public QtControl<CheckBox> {
  public:
   explicit QtCheckBox(const QString& caption) : caption_(caption) {}
   QWidget* createWidget(QWidget* parent) override;
@@ -97,7 +114,7 @@ class QtCheckBox : public CheckBox, public LazyControl {
   MarkBox* box_ = nullptr;
 };
 
-class QtLabel : public Label, public LazyControl {
+class QtLabel : public QtControl<Label> {
  public:
   explicit QtLabel(const LabelDesign& design)
       : design_(design), caption_(QString::fromStdString(design.caption)) {}
@@ -113,7 +130,7 @@ class QtLabel : public Label, public LazyControl {
 
 class PreviewWidget;
 
-class QtImageBox : public ImageBox, public LazyControl {
+class QtImageBox : public QtControl<ImageBox> {
  public:
   QWidget* createWidget(QWidget* parent) override;
   void setPicture(Picture picture) override;

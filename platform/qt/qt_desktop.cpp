@@ -5,15 +5,26 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "platform/qt/hover_clock.h"
+#include "platform/qt/picture_prefetch.h"
 #include "platform/qt/pointer_tracker.h"
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_frame_window.h"
 
 namespace somorea::platform::qt {
 
-QtDesktop::QtDesktop() {
+QtDesktop::QtDesktop()
+    // The ticks rest only once the tracker tells of every move of the pointer.
+    : hoverClock_(
+          std::make_unique<HoverClock>([this] { return pointer_ && pointer_->hearsMoves(); })) {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const double dpiX = screen->logicalDotsPerInchX() * screen->devicePixelRatio();
     const double dpiY = screen->logicalDotsPerInchY() * screen->devicePixelRatio();
@@ -22,7 +33,13 @@ QtDesktop::QtDesktop() {
   }
 }
 
-QtDesktop::~QtDesktop() { delete openDialog_; }
+QtDesktop::~QtDesktop() {
+  delete openDialog_;
+  delete textWindow_;
+  // Before Qt goes: a decode may still run.
+  dialogPrefetch_.reset();
+  prefetch_.reset();
+}
 
 int QtDesktop::toPixelsX(Twips twips) const { return TwipsToPixels(twips, twipsPerPixelX_); }
 int QtDesktop::toPixelsY(Twips twips) const { return TwipsToPixels(twips, twipsPerPixelY_); }
@@ -30,7 +47,10 @@ Twips QtDesktop::toTwipsX(int pixels) const { return PixelsToTwips(pixels, twips
 Twips QtDesktop::toTwipsY(int pixels) const { return PixelsToTwips(pixels, twipsPerPixelY_); }
 
 Point QtDesktop::cursorPosition() {
-  if (!pointer_) pointer_ = std::make_unique<PointerTracker>();
+  if (!pointer_) {
+    pointer_ = std::make_unique<PointerTracker>();
+    pointer_->onMayHaveMoved = [this] { hoverClock_->wake(); };
+  }
   const QPoint p = pointer_->position();
   return {p.x(), p.y()};
 }
@@ -55,6 +75,22 @@ std::unique_ptr<FrameWindow> QtDesktop::createFrame(const FrameDesign& design) {
 
 std::unique_ptr<FormWindow> QtDesktop::createForm(const FormDesign& design) {
   return std::make_unique<QtFormWindow>(*this, design);
+}
+
+void QtDesktop::prefetchPictures(const std::vector<std::pair<std::string, PixelSize>>& pictures) {
+  // A few decodes side by side; the user-interface thread takes any not yet begun when it gets
+  // to them.
+  constexpr unsigned int kMostWorkers = 4;
+  prefetch_ = std::make_unique<PicturePrefetch>(
+      pictures, std::min(kMostWorkers, std::max(1u, std::thread::hardware_concurrency())), true);
+}
+
+void QtDesktop::endPrefetch() {
+  prefetch_.reset();
+#ifdef __GLIBC__
+  // The workers' decoders worked in heaps of their own, now unused: back to the system.
+  malloc_trim(0);
+#endif
 }
 
 void QtDesktop::endProcess() { QCoreApplication::exit(0); }

@@ -6,10 +6,13 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/desktop.h"
+#include "platform/qt/qt_picture.h"
 
 class QAbstractItemView;
 class QFileDialog;
@@ -21,6 +24,8 @@ namespace somorea::platform::qt {
 
 class QtFormWindow;
 class PointerTracker;
+class HoverClock;
+class PicturePrefetch;
 
 class QtDesktop : public QObject, public Desktop {
  public:
@@ -41,7 +46,9 @@ class QtDesktop : public QObject, public Desktop {
   void notifyIcon(std::uint32_t message, const TrayIconData& data) override;
   std::optional<std::string> showOpenDialog(const std::string& filter) override;
   void messageBox(const std::string& text, int style, const std::string& title) override;
-  void openDocument(const std::string& path) override;
+  bool openDocument(const std::string& path) override;
+  std::optional<std::string> installedFile(const std::string& name) const override;
+  void showText(const std::string& title, const std::string& text) override;
   void endProcess() override;
 
   // Forms register themselves so that tray messages find the window named by the record.
@@ -56,6 +63,15 @@ class QtDesktop : public QObject, public Desktop {
 
   // Whether the tray icon's context menu is open or opening.
   bool trayShowsMenu() const;
+
+  // Starts decoding these picture files, each for a use within its size, on other threads;
+  // loadPicture takes what they decoded while the file is unchanged. endPrefetch lets go of
+  // whatever was not taken.
+  void prefetchPictures(const std::vector<std::pair<std::string, PixelSize>>& pictures);
+  void endPrefetch();
+
+  // The frames' hover timers run on it.
+  HoverClock& hoverClock() { return *hoverClock_; }
 
   // The folder that the file dialog starts in next time: that of the photo chosen last, in the
   // dialog or by a drop.
@@ -72,15 +88,23 @@ class QtDesktop : public QObject, public Desktop {
   // A decoded picture by the file it came from: the path, and the size, times and inode that
   // tell whether the file is still the one decoded. Held weakly, so that a second load of an
   // unchanged file shares the first picture while anything still shows it, and nothing more.
-  using PictureKey = std::tuple<std::string, long long, long long, long long, unsigned long long,
-                                unsigned long long>;
   std::map<PictureKey, std::weak_ptr<const PictureData>> pictures_;
+  // The pictures of photo.ini's marked slots, decoded on other threads from the start on.
+  std::unique_ptr<PicturePrefetch> prefetch_;
+  // The file that the open dialog's name field names, decoded on a worker while the user has
+  // yet to accept it, for the size that the load after the last choice asked for (the size the
+  // next one will ask for; before any choice, none is decoded ahead).
+  std::unique_ptr<PicturePrefetch> dialogPrefetch_;
+  std::optional<PixelSize> choiceSize_;
+  bool choiceMade_ = false;  // the next load is the one after a choice
+  void expectChoice(const QString& name);
   // The file-open dialog, made on first use and hidden between uses: closing and destroying
   // one on every choice (its settings saved to disk, its threads ended) lies between the
   // user's choice and the photo. Owned by its parent window, or deleted with the desktop.
   QPointer<QFileDialog> openDialog_;
   QPointer<QLineEdit> openDialogName_;
   QPointer<QAbstractItemView> openDialogList_;
+  QPointer<QWidget> textWindow_;  // showText's window, made on first use
 
   float twipsPerPixelX_ = 15;
   float twipsPerPixelY_ = 15;
@@ -91,6 +115,7 @@ class QtDesktop : public QObject, public Desktop {
   bool trayMenuOpening_ = false;
   bool ending_ = false;
   std::unique_ptr<PointerTracker> pointer_;  // made on the first hover tick
+  std::unique_ptr<HoverClock> hoverClock_;
 };
 
 }  // namespace somorea::platform::qt

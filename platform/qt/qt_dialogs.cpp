@@ -1,8 +1,7 @@
-// The file-open dialog, message boxes, opening a document, and Qt's texts in Japanese.
+// The file-open dialog, message boxes, and Qt's texts in Japanese.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +16,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "platform/qt/picture_prefetch.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_japanese_texts.h"
 #include "platform/qt/qt_paths.h"
@@ -106,6 +106,12 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
     // Qt's own names for the parts of its dialog; found once, as the search is not free.
     openDialogName_ = openDialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     openDialogList_ = openDialog_->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    // The file the name field names (typed, or chosen in the list) is decoded on a worker
+    // while the user has yet to accept it: the load that follows the choice finds it ready.
+    if (openDialogName_) {
+      QObject::connect(openDialogName_, &QLineEdit::textChanged, this,
+                       [this](const QString& name) { expectChoice(name); });
+    }
   } else if (openDialog_->parentWidget() != parent) {
     openDialog_->setParent(parent, openDialog_->windowFlags());
   }
@@ -115,11 +121,28 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
   openDialog_->setNameFilter(QtFilter(filter));
   const bool accepted = openDialog_->exec() == QDialog::Accepted;
   PutAway(openDialogName_);
+  const QString file = accepted ? openDialog_->selectedUrls().value(0).toLocalFile() : QString();
+  // Only the chosen file's decode is kept for the load to come; nothing when none was chosen.
+  if (dialogPrefetch_) {
+    dialogPrefetch_->expectOnly(file.isEmpty() || !choiceSize_ ? std::string() : ToNative(file),
+                                choiceSize_.value_or(PixelSize{}));
+  }
+  choiceMade_ = !file.isEmpty();
   if (!accepted) return std::nullopt;
-  const QString file = openDialog_->selectedUrls().value(0).toLocalFile();
   if (file.isEmpty()) return std::nullopt;
   rememberPhotoFolder(file);
   return ToNative(QDir::toNativeSeparators(file));
+}
+
+void QtDesktop::expectChoice(const QString& name) {
+  if (name.isEmpty() || !openDialog_ || !choiceSize_) return;
+  const QFileInfo info(QDir(openDialog_->directory()), name);
+  if (!info.isFile()) return;
+  if (!dialogPrefetch_) {
+    dialogPrefetch_ = std::make_unique<PicturePrefetch>(
+        std::vector<std::pair<std::string, PixelSize>>(), 1, false);
+  }
+  dialogPrefetch_->expectOnly(ToNative(info.absoluteFilePath()), *choiceSize_);
 }
 
 void QtDesktop::messageBox(const std::string& text, int style, const std::string& title) {
@@ -129,12 +152,6 @@ void QtDesktop::messageBox(const std::string& text, int style, const std::string
   box.setWindowModality(Qt::ApplicationModal);
   if (style & kMessageBoxSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
-}
-
-void QtDesktop::openDocument(const std::string& path) {
-  // The desktop's opener takes a file URL, which needs an absolute, clean path.
-  const QString absolute = QDir::cleanPath(QFileInfo(FromNative(path)).absoluteFilePath());
-  QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
 }
 
 }  // namespace somorea::platform::qt

@@ -107,7 +107,7 @@ void QtFormWindow::makeWidgets() {
   layout->addWidget(client_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   // In the order the controls were added, which is also their stacking order.
-  for (const auto& [control, p] : unmade_) place(*control->createWidget(client_), p);
+  for (const auto& [control, p] : unmade_) place(*control->make(client_), p);
   unmade_.clear();
 }
 

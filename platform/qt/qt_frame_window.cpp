@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/qt/fallback_log.h"
+#include "platform/qt/hover_clock.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
 #include "platform/qt/qt_picture.h"
@@ -14,19 +15,28 @@
 
 namespace somorea::platform::qt {
 
-QtTimer::QtTimer() {
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (onTimer) onTimer();
-  });
-}
+QtTimer::QtTimer(HoverClock& clock)
+    : clock_(clock), id_(clock.add([this] {
+        if (onTimer) onTimer();
+      })) {}
+
+QtTimer::~QtTimer() { clock_.remove(id_); }
+
+bool QtTimer::enabled() const { return clock_.running(id_); }
 
 void QtTimer::setEnabled(bool enabled) {
-  if (enabled == timer_.isActive()) return;
+  if (enabled == this->enabled()) return;
   if (enabled) {
-    timer_.start();
+    clock_.start(id_, interval_);
   } else {
-    timer_.stop();
+    clock_.stop(id_);
   }
+}
+
+void QtTimer::setInterval(int milliseconds) {
+  interval_ = milliseconds;
+  // A running timer keeps to its new interval from now on, as a Qt timer does.
+  if (enabled()) clock_.start(id_, interval_);
 }
 
 // An ordinary top-level window: window managers hide utility windows of inactive programs by
@@ -99,8 +109,10 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
   // would send the window manager a configure request of its own.)
   int x = 0;
   int y = 0;
-  if (eventType == "xcb_generic_event_t" && x11::PlaceAfter(message, winId(), x, y)) {
+  if (eventType == "xcb_generic_event_t" && x11::PlaceAfter(message, winId(), x, y) &&
+      QPoint(x, y) != owner_.position_) {
     owner_.position_ = QPoint(x, y);
+    owner_.desktop_.hoverClock().wake();
   }
   return QWidget::nativeEvent(eventType, message, result);
 }
@@ -109,6 +121,20 @@ void FrameWidget::moveEvent(QMoveEvent* event) {
   // Qt learned of a move: the program's own, or the window manager's (a drag).
   QWidget::moveEvent(event);
   owner_.position_ = pos();
+}
+
+bool FrameWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      owner_.desktop_.hoverClock().wake();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
 }
 
 void FrameWidget::wheelEvent(QWheelEvent* event) {
@@ -120,7 +146,7 @@ void FrameWidget::wheelEvent(QWheelEvent* event) {
 }
 
 QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
-    : desktop_(desktop), widget_(*this), painted_(!x11::Available()) {
+    : desktop_(desktop), widget_(*this), timer_(desktop.hoverClock()), painted_(!x11::Available()) {
   widget_.setWindowTitle(QString::fromStdString(design.caption));
   widget_.resize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
   timer_.setInterval(design.timerInterval);
@@ -133,22 +159,26 @@ Twips QtFrameWindow::left() const { return desktop_.toTwipsX(position_.x()); }
 Twips QtFrameWindow::top() const { return desktop_.toTwipsY(position_.y()); }
 Twips QtFrameWindow::width() const { return desktop_.toTwipsX(widget_.width()); }
 Twips QtFrameWindow::height() const { return desktop_.toTwipsY(widget_.height()); }
+// A hidden widget's move sends its event only when it is shown; the hover ticks read the new
+// place at once.
 void QtFrameWindow::setLeft(Twips v) { moveTo({desktop_.toPixelsX(v), position_.y()}); }
 void QtFrameWindow::setTop(Twips v) { moveTo({position_.x(), desktop_.toPixelsY(v)}); }
 
 void QtFrameWindow::moveTo(QPoint place) {
-  // A hidden widget hears of its move only when shown.
   position_ = place;
   widget_.move(place);
+  desktop_.hoverClock().wake();
 }
 
 void QtFrameWindow::setWidth(Twips v) {
   widget_.resize(desktop_.toPixelsX(v), widget_.height());
+  desktop_.hoverClock().wake();
   faceChanged();
 }
 
 void QtFrameWindow::setHeight(Twips v) {
   widget_.resize(widget_.width(), desktop_.toPixelsY(v));
+  desktop_.hoverClock().wake();
   faceChanged();
 }
 bool QtFrameWindow::visible() const { return widget_.isVisible(); }
@@ -216,13 +246,26 @@ void QtFrameWindow::refreshFace() {
   if (painted_) return;
   const WId window = widget_.winId();
   if (!faceStale_ && window == faceWindow_ && widget_.size() == faceSize_) return;
-  // The face is made in device pixels, one to one with the picture's.
-  // The scaled face is only passed on to the server, never kept here.
-  const QImage face = widget_.devicePixelRatioF() == 1.0 ? faceImage() : QImage();
-  const bool made = widget_.devicePixelRatioF() == 1.0 &&
-                    x11::SetBackgroundFace(window, widget_.width(), widget_.height(),
-                                           face.isNull() ? nullptr : &face,
-                                           widget_.palette().color(QPalette::Base).rgb());
+  // The face is made in device pixels, one to one with the picture's: inside the server from
+  // its copy of the picture where the frame shows the picture as it is kept (the program's copy
+  // then goes), else uploaded. A scaled face is only passed on to the server, never kept here.
+  const QRgb base = widget_.palette().color(QPalette::Base).rgb();
+  bool made = false;
+  if (widget_.devicePixelRatioF() == 1.0) {
+    const QtPicture* picture = QtPictureOf(picture_);
+    const bool asKept =
+        picture &&
+        FitInside(picture->ownSize(), {widget_.width(), widget_.height()}) == picture->keptSize();
+    const x11::HeldPicture* held = asKept ? picture->held() : nullptr;
+    made = held && x11::SetBackgroundFace(window, widget_.width(), widget_.height(), *held, base);
+    if (made) {
+      picture->dropPixels();
+    } else {
+      const QImage face = faceImage();
+      made = x11::SetBackgroundFace(window, widget_.width(), widget_.height(),
+                                    face.isNull() ? nullptr : &face, base);
+    }
+  }
   if (made) {
     faceWindow_ = window;
     faceSize_ = widget_.size();

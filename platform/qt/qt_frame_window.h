@@ -1,24 +1,32 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
+#include "platform/qt/tick_schedule.h"
 #include "platform/windows.h"
 
 namespace somorea::platform::qt {
 
 class QtDesktop;
+class HoverClock;
 
+// The frame's hover timer, on the desktop's hover clock: it is enabled from start to stop as any
+// timer, but while its ticks could change nothing it does not wake the program.
 class QtTimer : public Timer {
  public:
-  QtTimer();
+  explicit QtTimer(HoverClock& clock);
+  ~QtTimer() override;
+  QtTimer(const QtTimer&) = delete;
+  QtTimer& operator=(const QtTimer&) = delete;
   void setEnabled(bool enabled) override;
-  bool enabled() const override { return timer_.isActive(); }
-  void setInterval(int milliseconds) override { timer_.setInterval(milliseconds); }
-  int interval() const override { return timer_.interval(); }
+  bool enabled() const override;
+  void setInterval(int milliseconds) override;
+  int interval() const override { return interval_; }
 
  private:
-  QTimer timer_;
+  HoverClock& clock_;
+  TickSchedule::Id id_;
+  int interval_ = 0;
 };
 
 class QtFrameWindow;
@@ -41,6 +49,8 @@ class FrameWidget : public QWidget {
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   void moveEvent(QMoveEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // Moves, resizes, shows and hides, whoever makes them: the hover ticks read them.
+  bool event(QEvent* event) override;
 
  private:
   QtFrameWindow& owner_;

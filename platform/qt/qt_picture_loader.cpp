@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
+#include "platform/qt/picture_prefetch.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_paths.h"
 #include "platform/qt/qt_picture.h"
@@ -94,27 +96,26 @@ bool DecodeFits(const QByteArray& format, QSize stored, QSize kept) {
 
 }  // namespace
 
-Picture QtDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
-  if (path.empty()) return nullptr;
+LoadedPicture LoadPictureFile(const std::string& path, PixelSize shownWithin,
+                              const std::function<Picture(const PictureKey&)>& known) {
+  LoadedPicture loaded;
   // The file is opened once: what it is now (fstat of the open file) decides whether the
   // picture decoded from it before still stands for it, and the decoder reads from it.
   QFile file(FromNative(path));
   if (!file.open(QIODevice::ReadOnly)) throw PictureError(file.errorString().toStdString());
   struct stat info {};
-  std::optional<PictureKey> key;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   if (!error && ::fstat(file.handle(), &info) == 0) {
-    key = PictureKey(absolute.lexically_normal().string(), static_cast<long long>(info.st_size),
-                     Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim),
-                     static_cast<unsigned long long>(info.st_dev),
-                     static_cast<unsigned long long>(info.st_ino));
-    const auto known = pictures_.find(*key);
-    if (known != pictures_.end()) {
+    loaded.key = PictureKey(absolute.lexically_normal().string(),
+                            static_cast<long long>(info.st_size), Nanoseconds(info.st_mtim),
+                            Nanoseconds(info.st_ctim), static_cast<unsigned long long>(info.st_dev),
+                            static_cast<unsigned long long>(info.st_ino));
+    if (known) {
       // Shared when it keeps every pixel that this use shows.
-      if (Picture picture = known->second.lock();
-          picture && FitInside(picture->ownSize(), shownWithin).within(picture->keptSize())) {
-        return picture;
+      if (Picture picture = known(*loaded.key); Covers(picture, shownWithin)) {
+        loaded.picture = std::move(picture);
+        return loaded;
       }
     }
   }
@@ -159,11 +160,30 @@ Picture QtDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
   }
   const QSize own =
       stored.isValid() && !stored.isEmpty() ? Transposed(stored, turned) : image.size();
-  Picture picture =
+  loaded.picture =
       std::make_shared<QtPicture>(std::move(image), PixelSize{own.width(), own.height()}, path);
+  return loaded;
+}
+
+Picture QtDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
+  if (path.empty()) return nullptr;
+  if (std::exchange(choiceMade_, false)) choiceSize_ = shownWithin;
+  const LoadedPicture loaded =
+      LoadPictureFile(path, shownWithin, [this, shownWithin](const PictureKey& key) -> Picture {
+        const auto known = pictures_.find(key);
+        if (known != pictures_.end()) {
+          if (Picture picture = known->second.lock(); Covers(picture, shownWithin)) {
+            return picture;
+          }
+        }
+        // Decoded ahead (at start-up, or while the file dialog named it) from the file as it
+        // is now.
+        if (Picture picture = prefetch_ ? prefetch_->take(key) : nullptr) return picture;
+        return dialogPrefetch_ ? dialogPrefetch_->take(key) : nullptr;
+      });
   std::erase_if(pictures_, [](const auto& entry) { return entry.second.expired(); });
-  if (key) pictures_[*key] = picture;
-  return picture;
+  if (loaded.key) pictures_[*loaded.key] = loaded.picture;
+  return loaded.picture;
 }
 
 }  // namespace somorea::platform::qt

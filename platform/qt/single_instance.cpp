@@ -15,7 +15,8 @@ namespace somorea::platform::qt {
 
 namespace {
 
-constexpr char kShowRequest[] = "show\n";
+// A request is one short line; anything longer is not one.
+constexpr std::size_t kRequestMax = 64;
 
 // A socket of this user alone: in the user's runtime directory where there is one, named by the
 // user and a digest of the start directory.
@@ -65,19 +66,19 @@ SingleInstance::~SingleInstance() {
   }
 }
 
-bool SingleInstance::handOver() {
+bool SingleInstance::handOver(const std::string& request) {
   sockaddr_un address;
   if (!Address(impl_->path, address)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const bool asked =
       ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-      ::write(fd, kShowRequest, sizeof kShowRequest - 1) == sizeof kShowRequest - 1;
+      ::write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size());
   ::close(fd);
   return asked;
 }
 
-void SingleInstance::listen(std::function<void()> onShowRequest) {
+void SingleInstance::listen(std::function<void(const std::string&)> onRequestLine) {
   sockaddr_un address;
   if (!Address(impl_->path, address)) return;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -94,21 +95,22 @@ void SingleInstance::listen(std::function<void()> onShowRequest) {
   }
   impl_->listening = fd;
   impl_->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
-  QObject::connect(
-      impl_->notifier, &QSocketNotifier::activated, [fd, onShowRequest = std::move(onShowRequest)] {
-        while (true) {
-          const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-          if (client < 0) break;
-          // The asking start writes its one line at once; wait for it a moment.
-          timeval wait{0, 200000};
-          ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-          char request[sizeof kShowRequest] = {};
-          const ssize_t got = ::read(client, request, sizeof request - 1);
-          const bool show = SameUser(client) && got > 0 && std::strncmp(request, "show", 4) == 0;
-          ::close(client);
-          if (show) onShowRequest();
-        }
-      });
+  QObject::connect(impl_->notifier, &QSocketNotifier::activated,
+                   [fd, onRequestLine = std::move(onRequestLine)] {
+                     while (true) {
+                       const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                       if (client < 0) break;
+                       // The asking start writes its one line at once; wait for it a moment.
+                       timeval wait{0, 200000};
+                       ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+                       char request[kRequestMax] = {};
+                       const ssize_t got = ::read(client, request, sizeof request);
+                       const bool asked = SameUser(client) && got > 0;
+                       ::close(client);
+                       if (asked)
+                         onRequestLine(std::string(request, static_cast<std::size_t>(got)));
+                     }
+                   });
 }
 
 }  // namespace somorea::platform::qt

@@ -14,11 +14,11 @@ class SingleInstance {
   explicit SingleInstance(const std::string& startDir);
   ~SingleInstance();
 
-  // True when a copy already runs in this start directory and has been asked to show its
-  // settings window; this start should then end.
-  bool handOver();
-  // Serves later starts: each one runs onShowRequest on the UI thread.
-  void listen(std::function<void()> onShowRequest);
+  // True when a copy already runs in this start directory and has been handed the request
+  // line (one line, ending in "\n"); this start should then end.
+  bool handOver(const std::string& request);
+  // Serves later starts: each one's request line runs onRequestLine on the UI thread.
+  void listen(std::function<void(const std::string& request)> onRequestLine);
 
  private:
   struct Impl;

@@ -1,5 +1,7 @@
 #include "platform/qt/x11_pixmap.h"
 
+#include "platform/qt/x11_held_picture.h"
+
 #include <xcb/xcb.h>
 
 #include <QPainter>
@@ -149,6 +151,49 @@ bool SetBackgroundFace(std::uintptr_t window, int width, int height, const QImag
     // with the window or the next background: no name of it is kept here.
     xcb_free_pixmap(c, *pixmap);
   }
+  if (Failed(c, changed)) return false;
+  xcb_clear_area(c, 0, w, 0, 0, 0, 0);
+  xcb_flush(c);
+  return true;
+}
+
+bool SetBackgroundFace(std::uintptr_t window, int width, int height, const HeldPicture& held,
+                       QRgb base) {
+  xcb_connection_t* c = Connection();
+  if (!c || width <= 0 || height <= 0 || width > 0x7fff || height > 0x7fff) return false;
+  const auto w = static_cast<xcb_window_t>(window);
+  const std::optional<std::uint8_t> depth = RgbDepth(c, w);
+  if (!depth || *depth != held.depth()) return false;
+  const std::uint32_t basePixel = (base & 0xffffffu) | (*depth == 32 ? 0xff000000u : 0u);
+
+  xcb_pixmap_t face = held.pixmap();
+  const bool own = width != held.width() || height != held.height();
+  if (own) {
+    face = xcb_generate_id(c);
+    if (Failed(c, xcb_create_pixmap_checked(c, *depth, face, w, static_cast<std::uint16_t>(width),
+                                            static_cast<std::uint16_t>(height)))) {
+      return false;
+    }
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const std::uint32_t gcValues[] = {basePixel, 0};
+    xcb_create_gc(c, gc, face, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, gcValues);
+    const auto covered = static_cast<std::uint16_t>(std::min(width, held.width()));
+    const auto coveredDown = static_cast<std::uint16_t>(std::min(height, held.height()));
+    const xcb_rectangle_t rest[] = {
+        {static_cast<std::int16_t>(covered), 0, static_cast<std::uint16_t>(width - covered),
+         static_cast<std::uint16_t>(height)},
+        {0, static_cast<std::int16_t>(coveredDown), covered,
+         static_cast<std::uint16_t>(height - coveredDown)}};
+    for (const xcb_rectangle_t& r : rest) {
+      if (r.width > 0 && r.height > 0) xcb_poly_fill_rectangle(c, face, gc, 1, &r);
+    }
+    xcb_copy_area(c, held.pixmap(), face, gc, 0, 0, 0, 0, covered, coveredDown);
+    xcb_free_gc(c, gc);
+  }
+  const xcb_void_cookie_t changed =
+      xcb_change_window_attributes_checked(c, w, XCB_CW_BACK_PIXMAP, &face);
+  // The window holds its background for as long as it needs it.
+  if (own) xcb_free_pixmap(c, face);
   if (Failed(c, changed)) return false;
   xcb_clear_area(c, 0, w, 0, 0, 0, 0);
   xcb_flush(c);

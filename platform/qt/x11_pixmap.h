@@ -18,6 +18,14 @@ namespace somorea::platform::qt::x11 {
 bool SetBackgroundFace(std::uintptr_t window, int width, int height, const QImage* image,
                        QRgb base);
 
+class HeldPicture;
+
+// The same face made inside the server from a picture it holds: the held pixmap itself when the
+// face is the picture's size, else a copy of it on the base colour. False when the window's
+// depth is not the held picture's, or the server refuses: nothing is changed then.
+bool SetBackgroundFace(std::uintptr_t window, int width, int height, const HeldPicture& held,
+                       QRgb base);
+
 // Gives the window back an empty background, which the server does not paint.
 void ClearBackground(std::uintptr_t window);
 

@@ -62,7 +62,18 @@ class SimMenu : public Menu {
   std::vector<SimMenuItem*> entries_;
 };
 
-class SimCommandButton : public CommandButton {
+// A control of the interface with the hint the program gave it.
+template <class Interface>
+class SimControl : public Interface {
+ public:
+  void setToolTip(const std::string& text) override { toolTip_ = text; }
+  std::string toolTip() const override { return toolTip_; }
+
+ private:
+  std::string toolTip_;
+};
+
+class SimCommandButton : public SimControl<CommandButton> {
  public:
   SimCommandButton(std::string caption, bool enabled)
       : caption_(std::move(caption)), enabled_(enabled) {}
@@ -78,7 +89,7 @@ class SimCommandButton : public CommandButton {
   bool enabled_;
 };
 
-class SimComboBox : public ComboBox {
+class SimComboBox : public SimControl<ComboBox> {
  public:
   SimComboBox(std::string text, std::vector<std::string> items)
       : text_(std::move(text)), items_(std::move(items)) {}
@@ -98,7 +109,7 @@ class SimComboBox : public ComboBox {
   std::vector<std::string> items_;
 };
 
-class SimCheckBox : public CheckBox {
+class SimCheckBox : public SimControl<CheckBox> {
  public:
   explicit SimCheckBox(std::string caption) : caption_(std::move(caption)) {}
   void setValue(int value) override {
@@ -115,7 +126,7 @@ class SimCheckBox : public CheckBox {
   int value_ = 0;
 };
 
-class SimLabel : public Label {
+class SimLabel : public SimControl<Label> {
  public:
   explicit SimLabel(std::string caption) : caption_(std::move(caption)) {}
   void setCaption(const std::string& caption) override { caption_ = caption; }
@@ -125,7 +136,7 @@ class SimLabel : public Label {
   std::string caption_;
 };
 
-class SimImageBox : public ImageBox {
+class SimImageBox : public SimControl<ImageBox> {
  public:
   void setPicture(Picture picture) override { picture_ = std::move(picture); }
   Picture picture() const override { return picture_; }

@@ -59,7 +59,19 @@ class SimDesktop : public Desktop {
   void notifyIcon(std::uint32_t message, const TrayIconData& data) override;
   std::optional<std::string> showOpenDialog(const std::string& filter) override;
   void messageBox(const std::string& text, int style, const std::string& title) override;
-  void openDocument(const std::string& path) override { openedDocuments.push_back(path); }
+  bool openDocument(const std::string& path) override {
+    openedDocuments.push_back(path);
+    return hasOpener;
+  }
+  std::optional<std::string> installedFile(const std::string& name) const override {
+    if (installedDir.empty()) return std::nullopt;
+    const std::string path = installedDir + "/" + name;
+    if (files.count(path) == 0) return std::nullopt;
+    return path;
+  }
+  void showText(const std::string& title, const std::string& text) override {
+    shownTexts.push_back({title, text});
+  }
   void endProcess() override { processEnded = true; }
 
   // --- the test's side ---
@@ -82,6 +94,15 @@ class SimDesktop : public Desktop {
   std::vector<std::string> dialogFilters;
   std::vector<MessageBoxRecord> messageBoxes;
   std::vector<std::string> openedDocuments;
+  // Whether the desktop has a program that opens documents; where the installed data files
+  // are ("" when the program is not installed).
+  bool hasOpener = true;
+  std::string installedDir;
+  struct ShownText {
+    std::string title;
+    std::string text;
+  };
+  std::vector<ShownText> shownTexts;
   // A pop-up menu clicks the front caption of this script (an empty caption closes it).
   std::deque<std::string> popupChoices;
   std::vector<std::string> popupsOpened;  // captions of the menus that opened

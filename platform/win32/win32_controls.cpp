@@ -1,5 +1,9 @@
 #include "platform/win32/win32_controls.h"
 
+#include <commctrl.h>
+
+#include <map>
+
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_form_window.h"
@@ -15,7 +19,38 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
+void AddTool(HWND tip, HWND parent, HWND control, std::wstring& text) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = parent;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text.data();
+  SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 }  // namespace
+
+void SetToolTip(HWND control, const std::string& text) {
+  // One tooltip window per form, made with the first hint; it goes with its owner.
+  static std::map<HWND, HWND> tips;
+  HWND parent = GetParent(control);
+  HWND& tip = tips[parent];
+  if (!tip || !IsWindow(tip)) {
+    tip = CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    if (!tip) return;
+  }
+  std::wstring wide = Wide(text);
+  AddTool(tip, parent, control, wide);
+  // The pointer over a combo box rests on its edit field, a window of its own.
+  for (HWND child = GetWindow(control, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    AddTool(tip, parent, child, wide);
+  }
+}
 
 void Win32CommandButton::command(WORD code) {
   if (code == BN_CLICKED && onClick) onClick();

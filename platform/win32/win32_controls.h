@@ -13,13 +13,36 @@ namespace somorea::platform::win32 {
 class Win32Desktop;
 class Win32FormWindow;
 
-class Win32CommandButton : public CommandButton {
+// Shows text as the control's hint, in its form's one tooltip window.
+void SetToolTip(HWND control, const std::string& text);
+
+// A control of the interface whose hint stands on its window.
+template <class Interface>
+class Win32Control : public Interface {
+ public:
+  void setToolTip(const std::string& text) override {
+    toolTip_ = text;
+    SetToolTip(toolTipTarget(), text);
+  }
+  std::string toolTip() const override { return toolTip_; }
+
+ protected:
+  virtual HWND toolTipTarget() const = 0;
+
+ private:
+  std::string toolTip_;
+};
+
+class Win32CommandButton : public Win32Control<CommandButton> {
  public:
   Win32CommandButton(HWND button, std::string caption) : button_(button), caption_(caption) {}
   void setEnabled(bool enabled) override { EnableWindow(button_, enabled); }
   bool enabled() const override { return IsWindowEnabled(button_) != FALSE; }
   std::string caption() const override { return caption_; }
   void command(WORD code);
+
+ protected:
+  HWND toolTipTarget() const override { return button_; }
 
  private:
   HWND button_;
@@ -28,12 +51,15 @@ class Win32CommandButton : public CommandButton {
 
 // A drop-down combo box: a list choice runs onClick with the chosen item as the text; typing
 // does not.
-class Win32ComboBox : public ComboBox {
+class Win32ComboBox : public Win32Control<ComboBox> {
  public:
   explicit Win32ComboBox(HWND combo) : combo_(combo) {}
   void setText(const std::string& text) override;
   std::string text() const override;
   void command(WORD code);
+
+ protected:
+  HWND toolTipTarget() const override { return combo_; }
 
  private:
   HWND combo_;
@@ -41,24 +67,30 @@ class Win32ComboBox : public ComboBox {
 
 // A three-state box whose marks the program sets itself: a click turns a checked box
 // unchecked and any other mark checked; the greyed mark comes only from the program.
-class Win32CheckBox : public CheckBox {
+class Win32CheckBox : public Win32Control<CheckBox> {
  public:
   explicit Win32CheckBox(HWND box) : box_(box) {}
   void setValue(int value) override;
   int value() const override;
   void command(WORD code);
 
+ protected:
+  HWND toolTipTarget() const override { return box_; }
+
  private:
   HWND box_;
 };
 
-class Win32Label : public Label {
+class Win32Label : public Win32Control<Label> {
  public:
   Win32Label(HWND label, HFONT font) : label_(label), font_(font) {}
   ~Win32Label() override;
   void setCaption(const std::string& caption) override;
   std::string caption() const override { return caption_; }
   HWND hwnd() const { return label_; }
+
+ protected:
+  HWND toolTipTarget() const override { return label_; }
 
  private:
   HWND label_;
@@ -67,7 +99,7 @@ class Win32Label : public Label {
 };
 
 // The preview: the picture stretched to the box inside a single-line border.
-class Win32ImageBox : public ImageBox, public NativeWindow {
+class Win32ImageBox : public Win32Control<ImageBox>, public NativeWindow {
  public:
   Win32ImageBox(Win32Desktop& desktop, HWND parent, const RECT& place);
   void setPicture(Picture picture) override;
@@ -75,6 +107,7 @@ class Win32ImageBox : public ImageBox, public NativeWindow {
 
  protected:
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+  HWND toolTipTarget() const override { return hwnd(); }
 
  private:
   Picture picture_;

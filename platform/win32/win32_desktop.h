@@ -37,7 +37,9 @@ class Win32Desktop : public Desktop {
   void notifyIcon(std::uint32_t message, const TrayIconData& data) override;
   std::optional<std::string> showOpenDialog(const std::string& filter) override;
   void messageBox(const std::string& text, int style, const std::string& title) override;
-  void openDocument(const std::string& path) override;
+  bool openDocument(const std::string& path) override;
+  std::optional<std::string> installedFile(const std::string& name) const override;
+  void showText(const std::string& title, const std::string& text) override;
   void endProcess() override;
 
   // Runs the message loop until endProcess; rethrows a handler's escaped exception.

@@ -167,7 +167,8 @@ CheckBox& Win32FormWindow::addCheckBox(const std::string& caption, const Control
 }
 
 Label& Win32FormWindow::addLabel(const LabelDesign& design) {
-  DWORD style = SS_NOPREFIX | (design.centred ? SS_CENTER : SS_LEFT);
+  // SS_NOTIFY: the label takes the pointer, so that its hint can show.
+  DWORD style = SS_NOPREFIX | SS_NOTIFY | (design.centred ? SS_CENTER : SS_LEFT);
   if (design.border) style |= WS_BORDER;
   HWND label = addControl(L"STATIC", design.caption, style, design.place);
   HFONT font = createFont(design.font);

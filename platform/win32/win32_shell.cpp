@@ -71,9 +71,32 @@ void Win32Desktop::messageBox(const std::string& text, int style, const std::str
   MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(), flags);
 }
 
-void Win32Desktop::openDocument(const std::string& path) {
+bool Win32Desktop::openDocument(const std::string& path) {
   HWND owner = forms_.empty() ? nullptr : forms_.front()->hwnd();
-  ShellExecuteW(owner, L"open", Wide(path).c_str(), L"", L"", SW_SHOW);
+  // Values above 32 mean the shell started a program for it.
+  return reinterpret_cast<INT_PTR>(
+             ShellExecuteW(owner, L"open", Wide(path).c_str(), L"", L"", SW_SHOW)) > 32;
+}
+
+std::optional<std::string> Win32Desktop::installedFile(const std::string& name) const {
+  // The zip puts the data files beside somorea.exe.
+  std::wstring exe(MAX_PATH, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+  if (length == 0 || length >= exe.size()) return std::nullopt;
+  exe.resize(length);
+  const std::wstring path = exe.substr(0, exe.find_last_of(L'\\') + 1) + Wide(name);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::nullopt;
+  }
+  return Utf8(path);
+}
+
+void Win32Desktop::showText(const std::string& title, const std::string& text) {
+  // Rare on Windows, which always opens text files: the text in a plain box suffices.
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string body = text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text;
+  MessageBoxW(dialogOwner(), Wide(body).c_str(), Wide(title).c_str(), MB_OK | MB_SETFOREGROUND);
 }
 
 }  // namespace somorea::platform::win32

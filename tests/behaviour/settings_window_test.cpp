@@ -238,5 +238,25 @@ TEST(SettingsWindow, HiddenAndShownAgainKeepsItsDisplays) {
   EXPECT_FALSE(run.form1().m4->enabled());
 }
 
+TEST(SettingsWindow, EveryControlThatDoesSomethingSaysSoInOneJapaneseLine) {
+  Session run;
+  run.start();
+  Form1& f = run.form1();
+  const std::pair<platform::Control*, const char*> controls[] = {
+      {f.Combo1, "番号"},       {f.Command1, "選びます"}, {f.Image1, "プレビュー"},
+      {f.Label1, "ピクセル"},   {f.Check1, "次回"},       {f.Command2, "右クリック"},
+      {f.Command3, "外します"},
+  };
+  for (const auto& [control, mentions] : controls) {
+    const std::string tip = control->toolTip();
+    SCOPED_TRACE(tip);
+    EXPECT_NE(tip.find(mentions), std::string::npos);
+    EXPECT_EQ(tip.find('\n'), std::string::npos);
+    EXPECT_FALSE(tip.empty() || static_cast<unsigned char>(tip[0]) < 0x80);  // Japanese
+  }
+  // The pinned frame's way of vanishing is told where a photo is hung.
+  EXPECT_NE(f.Command2->toolTip().find("消えます"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace somorea::testing

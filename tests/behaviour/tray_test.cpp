@@ -114,14 +114,64 @@ TEST_F(Tray, ReleasePinningTakesEveryFrameOutOfTheTopmostBand) {
 }
 
 TEST_F(Tray, HelpOpensHelpTxtInTheStartDirectory) {
+  run.desktop.files[std::string(kDir) + "/help.txt"] = "使い方\n";
   run.item(run.form1().m2_1).click();
   EXPECT_EQ(run.desktop.openedDocuments,
             (std::vector<std::string>{std::string(kDir) + "/help.txt"}));
   Session root;
   root.desktop.setCurrentDirectory("/");
+  root.desktop.files["//help.txt"] = "";
   root.start();
   root.item(root.form1().m2_1).click();
   EXPECT_EQ(root.desktop.openedDocuments, (std::vector<std::string>{"//help.txt"}));
+}
+
+TEST_F(Tray, HelpAlwaysOpens) {
+  const std::string here = std::string(kDir) + "/help.txt";
+  const std::string shipped = "/usr/share/somorea/help.txt";
+  struct Case {
+    const char* name;
+    bool inStartDir, installed, opener;
+    std::vector<std::string> opened;
+    const char* shownText;  // in the program's own window; nullptr: none
+    bool missingMessage;
+  };
+  const Case cases[] = {
+      {"start folder's, opened", true, true, true, {here}, nullptr, false},
+      {"installed one when the start folder has none",
+       false,
+       true,
+       true,
+       {shipped},
+       nullptr,
+       false},
+      {"no program opens it: shown by the program", true, true, false, {here}, "ここ", false},
+      {"installed, no program", false, true, false, {shipped}, "同梱", false},
+      {"none anywhere: said so", false, false, true, {}, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    if (c.inStartDir) s.desktop.files[here] = "ここ";
+    if (c.installed) s.desktop.files[shipped] = "同梱";
+    s.desktop.installedDir = "/usr/share/somorea";
+    s.desktop.hasOpener = c.opener;
+    s.start();
+    s.item(s.form1().m2_1).click();
+    EXPECT_EQ(s.desktop.openedDocuments, c.opened);
+    if (c.shownText) {
+      ASSERT_EQ(s.desktop.shownTexts.size(), 1u);
+      EXPECT_EQ(s.desktop.shownTexts[0].title, "使い方");
+      EXPECT_EQ(s.desktop.shownTexts[0].text, c.shownText);
+    } else {
+      EXPECT_TRUE(s.desktop.shownTexts.empty());
+    }
+    ASSERT_EQ(s.desktop.messageBoxes.size(), c.missingMessage ? 1u : 0u);
+    if (c.missingMessage) {
+      EXPECT_EQ(s.desktop.messageBoxes[0].title, "使い方");
+      EXPECT_NE(s.desktop.messageBoxes[0].text.find("help.txt"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(Tray, VersionBox) {

@@ -491,14 +491,15 @@ SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin
 class Program:
     """The built program started in a directory of its own."""
 
-    def __init__(self, desktop, photo_ini=None, start_dir=None, env=None):
-        """env: variables to set for the program on top of the desktop's own."""
+    def __init__(self, desktop, photo_ini=None, start_dir=None, env=None, args=(), binary=BIN):
+        """env: variables to set for the program on top of the desktop's own; args: its
+        command line; binary: another build or install of it."""
         self.desktop = desktop
         self.dir = start_dir or tempfile.mkdtemp(prefix="somorea-run-", dir=desktop.home)
         if photo_ini is not None:
             with open(self.ini_path, "wb") as f:
                 f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode())
-        self.proc = desktop.spawn([os.path.abspath(BIN)], cwd=self.dir,
+        self.proc = desktop.spawn([os.path.abspath(binary), *args], cwd=self.dir,
                                   env=dict(desktop.env, **env) if env else None)
         self.pid = self.proc.pid
         # Ready once the settings window exists: Main is through.
@@ -778,8 +779,8 @@ class DesktopTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.desk.close()
 
-    def start(self, photo_ini=None, start_dir=None, env=None):
-        program = Program(self.desk, photo_ini, start_dir, env)
+    def start(self, photo_ini=None, start_dir=None, env=None, args=(), binary=BIN):
+        program = Program(self.desk, photo_ini, start_dir, env, args, binary)
         self.addCleanup(lambda: program.proc.poll() is None and (program.proc.kill(), program.proc.wait()))
         return program
 

@@ -27,6 +27,11 @@ class MenuStart(DesktopTest):
             os.path.join(cls.prefix, "share", "applications", "somorea.desktop"))
         cls.command = shlex.split(entry["Exec"])
         cls.wm_class = entry["StartupWMClass"]
+        cls.actions = {
+            action: shlex.split(staging.desktop_entry(
+                os.path.join(cls.prefix, "share", "applications", "somorea.desktop"),
+                f"[Desktop Action {action}]")["Exec"])
+            for action in entry["Actions"].split(";") if action}
 
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="home-", dir=self.desk.home)
@@ -87,6 +92,32 @@ class MenuStart(DesktopTest):
         os.kill(proc.pid, signal.SIGTERM)
         self.assertEqual(proc.wait(10), 0)
         self.assertTrue(self.ini().startswith(f'1,"{cat}",600,1440,'.encode()))
+
+    def test_the_entry_actions_reach_the_copy_the_menu_started(self):
+        os.makedirs(self.folder)
+        cat = make_picture(os.path.join(self.home, "cat.jpg"), 200, 150, "red")
+        with open(os.path.join(self.folder, "photo.ini"), "wb") as f:
+            f.write(f'1,"{cat}",600,1440,3030,2280\r\n'.encode())
+        proc = self.menu_start()
+        frame = wait_for(lambda: self.desk.search_name("^Form2$", pid=proc.pid), what="Form2")[0]
+        wait_for(lambda: self.desk.mapped(frame), what="the restored frame")
+        win = self.settings_window(proc)
+
+        def action(name):
+            # As a dock runs it: from the home folder, not the program's.
+            r = subprocess.run(self.actions[name], cwd=self.home, env=self.env, timeout=20,
+                               capture_output=True, text=True)
+            self.assertEqual(r.returncode, 0, r.stderr)
+
+        action("remove")
+        wait_for(lambda: not self.desk.search_name("^Form2$", pid=proc.pid)
+                 or not self.desk.mapped(frame), what="the frame taken down")
+        self.assertFalse(self.desk.mapped(win))
+        action("change")
+        wait_for(lambda: self.desk.mapped(win), what="the settings window")
+        action("exit")
+        self.assertEqual(proc.wait(10), 0)
+        self.assertTrue(self.ini().startswith(b"1,"))
 
 
 if __name__ == "__main__":

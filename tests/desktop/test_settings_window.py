@@ -191,6 +191,24 @@ class SettingsWindowAt96Dpi(SettingsWindowTest):
         self.assertEqual(len(column_groups(label)), 3, column_groups(label))
         self.assertGreater(self.dark_pixels(shot, s.rect("Check1")), 60)
 
+    def test_resting_on_a_control_shows_its_hint_in_one_line(self):
+        p, s = self.open_window()
+        for name in ("Check1", "Command2"):
+            with self.subTest(name):
+                # Away first, until the last hint is gone: the next may reuse its window.
+                self.desk.move(self.desk.width - 1, 0)
+                wait_for(lambda: not self.desk.popups(p.pid), what="no hint shown")
+                self.desk.move(*s.centre(name))
+                tip = self.desk.new_popup(p.pid, (), what="the hint of " + name)
+                x, y, w, h, _ = self.desk.geometry(tip)
+                shot = self.desk.grab(x, y, w, h, "hint-" + name)
+                inside = inset((x, y, w, h), 2)
+                lines = shot.ink_bands(inside, shot.pixel(x + 2, y + 2))
+                self.assertEqual(len(lines), 1, lines)
+                self.assertGreater(sum(v for row in shot.dark_mask(inside) for v in row), 100)
+                # Below the pointer, on the screen.
+                self.assertLessEqual(x + w, self.desk.width)
+
     def test_tab_order_runs_through_the_controls_in_design_order(self):
         # A photo in slot 1 enables "写真を飾る", so that it takes part.
         photo = two_colour_picture(os.path.join(self.desk.home, "one.bmp"), 32, 24)

@@ -3,11 +3,16 @@ window."""
 
 import os
 import stat
+import sys
+import tempfile
 import unittest
 import urllib.parse
 import urllib.request
 
-from desktop import DesktopTest, TITLE, wait_for
+from desktop import BIN, DesktopTest, TITLE, wait_for
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging"))
+import staging  # noqa: E402
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 # The operations menu: "写真の変更", "写真を外す" | "手前表示解除" | "終了".
@@ -140,24 +145,29 @@ class HelpMenu(DesktopTest):
     dpi = 96
 
     def setUp(self):
-        # A stand-in for the desktop's opener, first on the program's PATH: it notes what it
-        # was asked to open.
+        # Stand-ins for the desktop's opener and its table of programs, first on the program's
+        # PATH: the opener notes what it was asked to open; the table names a text editor.
         self.bin = os.path.join(self.desk.home, "opener-bin")
         self.opened = os.path.join(self.desk.home, "opened.txt")
         os.makedirs(self.bin, exist_ok=True)
-        script = os.path.join(self.bin, "xdg-open")
-        with open(script, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" > "{self.opened}.part"\n'
-                    f'mv "{self.opened}.part" "{self.opened}"\n')
-        os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+        self.script("xdg-open", f'printf "%s\\n" "$@" > "{self.opened}.part"\n'
+                                f'mv "{self.opened}.part" "{self.opened}"\n')
+        self.script("xdg-mime", '[ "$*" = "query default text/plain" ] && echo editor.desktop\n')
         if os.path.exists(self.opened):
             os.remove(self.opened)
 
-    def start_settings(self):
+    def script(self, name, body):
+        path = os.path.join(self.bin, name)
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\n" + body)
+        os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+
+    def start_settings(self, binary=BIN, help_txt=True):
         """A first start: nothing to restore, so the settings window shows."""
-        p = self.start(env={"PATH": self.bin + os.pathsep + self.desk.env["PATH"]})
-        with open(os.path.join(p.dir, "help.txt"), "w") as f:
-            f.write("使い方\n")
+        p = self.start(env={"PATH": self.bin + os.pathsep + self.desk.env["PATH"]}, binary=binary)
+        if help_txt:
+            with open(os.path.join(p.dir, "help.txt"), "w") as f:
+                f.write("使い方\n■ 写真を飾る\n")
         settings = p.settings_window()
         wait_for(lambda: self.desk.mapped(settings), what="the settings window shown")
         return p, settings
@@ -180,6 +190,39 @@ class HelpMenu(DesktopTest):
         url = urllib.parse.urlparse(args[0])
         self.assertEqual(url.scheme, "file")
         self.assertEqual(urllib.request.url2pathname(url.path), os.path.join(p.dir, "help.txt"))
+        self.assertTrue(p.running())
+
+    def test_a_start_folder_without_help_txt_opens_the_installed_one(self):
+        prefix = staging.install(tempfile.mkdtemp(prefix="stage-", dir=self.desk.home),
+                                 os.environ.get("SOMOREA_BUILD") or os.path.dirname(os.path.abspath(BIN)))
+        p, settings = self.start_settings(os.path.join(prefix, "bin", "somorea"), help_txt=False)
+        self.help_item(p, settings, HOW_TO)
+        wait_for(lambda: os.path.exists(self.opened), what="the opener run")
+        with open(self.opened) as f:
+            url = urllib.parse.urlparse(f.read().strip())
+        self.assertEqual(urllib.request.url2pathname(url.path),
+                         os.path.join(prefix, "share", "somorea", "help.txt"))
+
+    def test_without_a_program_for_text_the_program_shows_help_txt_itself(self):
+        # The desktop names no program for text files: the opener would fall back to a
+        # terminal editor or to nothing.
+        self.script("xdg-mime", "exit 0\n")
+        p, settings = self.start_settings()
+        self.help_item(p, settings, HOW_TO)
+        window = p.window("使い方")
+        wait_for(lambda: self.desk.mapped(window), what="the help window shown")
+        self.assertFalse(os.path.exists(self.opened))
+        x, y, w, h, _ = self.desk.geometry(window)
+        # The Japanese text is drawn: dark glyphs on the light page.
+        def drawn():
+            shot = self.desk.grab(x, y, w, h // 3)
+            return sum(map(sum, shot.dark_mask(shot.rect()))) > 100
+        wait_for(drawn, what="the help text drawn")
+        self.desk.grab(x, y, w, h, "help-window")
+        # Closing it leaves the program running.
+        self.desk.click(*self.desk.close_box(window))
+        wait_for(lambda: not p.windows("使い方") or not self.desk.mapped(window),
+                 what="the help window closed")
         self.assertTrue(p.running())
 
     def test_version_information_shows_its_message_box(self):

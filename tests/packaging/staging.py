@@ -23,6 +23,8 @@ FILES = {
     "share/man/man1/somorea.1.gz": 0o644,
     "share/man/man1/somorea-launch.1.gz": 0o644,
     "share/doc/somorea/changelog.gz": 0o644,
+    "share/doc/somorea/copyright": 0o644,
+    "share/metainfo/org.example.somorea.metainfo.xml": 0o644,
     "share/lintian/overrides/somorea": 0o644,
     **{f"share/icons/hicolor/{n}x{n}/apps/somorea.png": 0o644 for n in ICON_SIZES},
 }
@@ -57,15 +59,15 @@ def tree(root):
     return found
 
 
-def desktop_entry(path):
-    """The [Desktop Entry] group of a .desktop file as a dict."""
+def desktop_entry(path, wanted="[Desktop Entry]"):
+    """A group of a .desktop file ([Desktop Entry] unless told) as a dict."""
     entry, group = {}, None
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
             if line.startswith("["):
                 group = line
-            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+            elif group == wanted and "=" in line and not line.startswith("#"):
                 key, value = line.split("=", 1)
                 entry[key.strip()] = value.strip()
     return entry

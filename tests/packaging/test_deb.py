@@ -10,10 +10,7 @@ import unittest
 import staging
 
 # lintian findings the package carries on purpose, each with the reason.
-ACCEPTED = {
-    "no-copyright-file": "the project has not chosen its licence yet; the copyright file "
-                         "comes with that choice",
-}
+ACCEPTED = {}
 
 
 def run(*argv):
@@ -44,7 +41,8 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(self.field("Version"), self.version)
         self.assertEqual(self.field("Section"), "graphics")
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^@<>\s]+@[^@<>\s]+>$")
-        self.assertEqual(self.field("Recommends"), "fonts-noto-cjk")
+        self.assertEqual(self.field("Recommends"), "fonts-noto-cjk, xdg-utils")
+        self.assertTrue(self.field("Homepage").startswith("https://"))
         summary, *long = self.field("Description").splitlines()
         self.assertTrue(summary and long)
         self.assertTrue(all(len(line) <= 80 for line in long))
@@ -66,6 +64,24 @@ class DebianPackage(unittest.TestCase):
         subprocess.run(["desktop-file-validate", desktop], check=True)
         # A packaged program carries no debugging symbols.
         self.assertIn(", stripped", run("file", os.path.join(self.root, "usr/bin/somorea")))
+
+    def test_the_copyright_file_is_machine_readable_and_the_licence_is_mit(self):
+        with open(os.path.join(self.root, "usr/share/doc/somorea/copyright"), encoding="utf-8") as f:
+            text = f.read()
+        paragraphs = [p for p in text.split("\n\n") if p.strip()]
+        fields = lambda p: dict(l.split(": ", 1) for l in p.splitlines() if not l.startswith(" "))
+        header, files, licence = map(fields, paragraphs)
+        self.assertEqual(header["Format"],
+                         "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        self.assertEqual(header["Upstream-Contact"], self.field("Maintainer"))
+        self.assertEqual((files["Files"], files["License"]), ("*", "Expat"))
+        self.assertEqual(files["Copyright"], "2026 ソモレア developers")
+        self.assertEqual(licence["License"], "Expat")
+        # The same licence text as the project's LICENSE.
+        with open(os.path.join(staging.SOURCE, "LICENSE"), encoding="utf-8") as f:
+            mit = f.read().split("\n\n", 2)[2]
+        body = "\n".join(l[1:] if l != " ." else "" for l in paragraphs[2].splitlines()[1:])
+        self.assertEqual(" ".join(body.split()), " ".join(mit.split()))
 
     def test_lintian(self):
         if not shutil.which("lintian"):

@@ -59,10 +59,64 @@ class StagedInstall(unittest.TestCase):
             self.assertTrue(entry.get(key), key)
         self.assertTrue(entry["GenericName"].isascii() and entry["Comment"].isascii())
         self.assertFalse(entry["GenericName[ja]"].isascii() or entry["Comment[ja]"].isascii())
-        self.assertIn("Graphics", entry["Categories"].split(";"))
+        self.assertEqual(entry["Categories"].split(";"), ["Graphics", "Photography", ""])
+        # Found by its name in either script and by what it is, in English and Japanese, in
+        # every language.
+        for key in ("Keywords", "Keywords[ja]"):
+            self.assertLessEqual({"somorea", "ソモレア", "photo frame", "写真立て"},
+                                 set(entry[key].split(";")), key)
+        # The operations menu as the entry's actions, each handed to the running copy.
+        actions = {"change": "写真の変更", "remove": "写真を外す", "release": "手前表示解除",
+                   "exit": "終了"}
+        self.assertEqual(entry["Actions"], "".join(a + ";" for a in actions))
+        for action, caption in actions.items():
+            group = staging.desktop_entry(desktop, f"[Desktop Action {action}]")
+            self.assertEqual(group, {"Name": caption,
+                                     "Exec": f"somorea-launch --menu {action}"})
         # What the entry names is installed: the command on the prefix's bin and the icon.
         self.assertTrue(os.access(self.path("bin/" + entry["Exec"].split()[0]), os.X_OK))
         self.assertTrue(os.path.exists(self.path(f"share/icons/hicolor/32x32/apps/{entry['Icon']}.png")))
+
+    def test_the_menu_shows_it_under_graphics_photography(self):
+        # icewm's menu, made from the installed entry as icewm makes it from the system's.
+        if not shutil.which("icewm-menu-fdo"):
+            self.skipTest("icewm is not installed")
+        env = dict(os.environ, XDG_DATA_DIRS=self.path("share"), LANG="C.UTF-8",
+                   PATH=self.path("bin") + os.pathsep + os.environ["PATH"],
+                   XDG_DATA_HOME=os.path.join(self.prefix, "no-user-data"))
+        menu = subprocess.run(["icewm-menu-fdo"], env=env, capture_output=True, text=True,
+                              check=True).stdout
+        path, found = [], None
+        for line in menu.splitlines():
+            if line.startswith("menu "):
+                path.append(line.split('"')[1])
+            elif line == "}":
+                path.pop()
+            elif line.startswith('prog "ソモレア"'):
+                found = list(path)
+        self.assertEqual(found, ["Graphics", "Photography"], menu)
+
+    def test_the_software_centre_metadata_validates_and_names_the_entry(self):
+        path = self.path("share/metainfo/org.example.somorea.metainfo.xml")
+        r = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", path],
+                           capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        root = ET.parse(path).getroot()
+        lang = "{http://www.w3.org/XML/1998/namespace}lang"
+        self.assertEqual(root.findtext("id"), "org.example.somorea")
+        self.assertEqual(root.find("launchable").text, "somorea.desktop")
+        self.assertTrue(os.path.exists(self.path("share/applications/somorea.desktop")))
+        for tag in ("summary", "description/p"):
+            languages = {e.get(lang) for e in root.findall(tag)}
+            self.assertEqual(languages, {None, "ja"}, tag)
+        self.assertEqual(root.find("releases/release").get("version"), staging.project_version())
+        # The screenshots are the README's pictures.
+        images = [e.text for e in root.findall("screenshots/screenshot/image")]
+        self.assertEqual([i.rsplit("/", 1)[1] for i in images], ["frames.png", "settings-window.png"])
+        for image in images:
+            self.assertTrue(image.startswith("https://"), image)
+            self.assertTrue(os.path.exists(os.path.join(staging.SOURCE, "docs",
+                                                        image.rsplit("/", 1)[1])))
 
     def test_the_icons_are_the_program_drawing_at_every_size(self):
         # The scaled drawing is the settings window's own icon at 32 x 32.

@@ -48,6 +48,21 @@ class SettingsWindow(WineTest):
         self.assertEqual(self.desk.geometry(again.mapped_window("Form2"))[:4], (x, y, 200, 150))
         self.assertFalse(self.desk.mapped(again.settings_window()))
 
+    def test_resting_on_a_control_shows_its_hint(self):
+        p = self.start()
+        p.mapped_window(TITLE)
+        tx = 1440 / self.desk.wine_dpi
+        x0, y0 = p.client_origin()
+        left, top, width, height = CHECK1
+        self.desk.move(x0 + round((left + 200) / tx), y0 + round((top + height / 2) / tx))
+        tip = wait_for(lambda: self.desk.popups(p.pid), what="the hint")[0]
+        x, y, w, h, _ = self.desk.geometry(tip[0])
+        self.desk.screenshot("wine-hint")
+        # One line of text, wider than it is high.
+        self.assertTrue(w > 4 * h and h < 40, (w, h))
+        p.close_settings_window()
+        p.wait_exit()
+
     def test_a_cancelled_dialog_changes_nothing(self):
         p = self.start()
         p.mapped_window(TITLE)

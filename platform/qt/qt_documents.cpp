@@ -1,0 +1,86 @@
+// Opening a document with the desktop's program for it, the installed data files, and a text
+// shown in a window of the program's own where no program opens it.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_paths.h"
+
+#ifndef SOMOREA_BIN_TO_DATA
+#error "SOMOREA_BIN_TO_DATA: the installed data folder relative to the program's"
+#endif
+
+namespace somorea::platform::qt {
+
+namespace {
+
+// Whether the desktop names a program for the file's type. Without one, xdg-open falls back to
+// whatever it finds (a text editor in a terminal, a console browser), or to nothing at all.
+bool DesktopHasProgramFor(const QString& file) {
+  const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (query.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+    return false;
+  }
+  QProcess process;
+  process.setProcessChannelMode(QProcess::SeparateChannels);
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(query, {QStringLiteral("query"), QStringLiteral("default"),
+                        QMimeDatabase().mimeTypeForFile(file).name()});
+  if (!process.waitForFinished(5000)) {
+    process.kill();
+    process.waitForFinished(1000);
+    return false;
+  }
+  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+         !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
+}  // namespace
+
+bool QtDesktop::openDocument(const std::string& path) {
+  // The desktop's opener takes a file URL, which needs an absolute, clean path.
+  const QString absolute = QDir::cleanPath(QFileInfo(FromNative(path)).absoluteFilePath());
+  if (!DesktopHasProgramFor(absolute)) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
+}
+
+std::optional<std::string> QtDesktop::installedFile(const std::string& name) const {
+  // Found beside the program as the install laid it out, so a staged install finds its own.
+  const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" +
+                                       SOMOREA_BIN_TO_DATA + "/" + FromNative(name));
+  if (!QFileInfo(path).isFile()) return std::nullopt;
+  return ToNative(path);
+}
+
+void QtDesktop::showText(const std::string& title, const std::string& text) {
+  QString body = QString::fromUtf8(text);
+  if (body.startsWith(QChar(0xFEFF))) body.remove(0, 1);
+  if (!textWindow_) {
+    textWindow_ = new QWidget(nullptr, Qt::Window);
+    textWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    auto* view = new QPlainTextEdit(textWindow_);
+    view->setObjectName(QStringLiteral("text"));
+    view->setReadOnly(true);
+    view->setFont(JapaneseFont({"ＭＳ ゴシック", 10, false}));
+    auto* layout = new QVBoxLayout(textWindow_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    textWindow_->resize(600, 560);
+  }
+  textWindow_->setWindowTitle(QString::fromStdString(title));
+  textWindow_->findChild<QPlainTextEdit*>(QStringLiteral("text"))->setPlainText(body);
+  textWindow_->show();
+  textWindow_->raise();
+  textWindow_->activateWindow();
+}
+
+}  // namespace somorea::platform::qt

@@ -1,0 +1,100 @@
+#include "tray/menu_commands.h"
+
+#include <array>
+
+#include "app/app.h"
+#include "settings_window/form1.h"
+#include "tray/tray_menu.h"
+
+namespace somorea::tray {
+
+namespace {
+
+struct Entry {
+  MenuCommand command;
+  std::string_view name;
+  std::string_view caption;
+};
+
+constexpr std::array<Entry, 4> kEntries{{
+    {MenuCommand::kChange, "change", "写真の変更"},
+    {MenuCommand::kRemove, "remove", "写真を外す"},
+    {MenuCommand::kRelease, "release", "手前表示解除"},
+    {MenuCommand::kExit, "exit", "終了"},
+}};
+
+const Entry& EntryOf(MenuCommand command) {
+  for (const Entry& e : kEntries) {
+    if (e.command == command) return e;
+  }
+  return kEntries[0];
+}
+
+platform::MenuItem* ItemOf(Form1& form, MenuCommand command) {
+  switch (command) {
+    case MenuCommand::kChange:
+      return form.m1;
+    case MenuCommand::kRemove:
+      return form.m4;
+    case MenuCommand::kRelease:
+      return form.m3;
+    case MenuCommand::kExit:
+      return form.mend;
+  }
+  return nullptr;
+}
+
+constexpr std::string_view kShow = "show";
+constexpr std::string_view kMenuPrefix = "menu ";
+
+}  // namespace
+
+std::string_view MenuCommandName(MenuCommand command) { return EntryOf(command).name; }
+std::string_view MenuCommandCaption(MenuCommand command) { return EntryOf(command).caption; }
+
+std::optional<MenuCommand> MenuCommandNamed(std::string_view text) {
+  for (const Entry& e : kEntries) {
+    if (text == e.name || text == e.caption) return e.command;
+  }
+  return std::nullopt;
+}
+
+bool RunMenuCommand(App& app, MenuCommand command) {
+  if (app.ended()) return false;
+  platform::MenuItem* item = ItemOf(app.form1().get(), command);
+  if (!item || !item->enabled()) return false;
+  StopHoverTimers(app);
+  if (item->onClick) item->onClick();
+  return true;
+}
+
+std::string ShowRequestLine() { return std::string(kShow) + "\n"; }
+
+std::string MenuRequestLine(MenuCommand command) {
+  return std::string(kMenuPrefix) + std::string(MenuCommandName(command)) + "\n";
+}
+
+std::optional<Request> ParseRequestLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (line == kShow) return Request{Request::Kind::kShow, MenuCommand::kChange};
+  if (line.substr(0, kMenuPrefix.size()) != kMenuPrefix) return std::nullopt;
+  line.remove_prefix(kMenuPrefix.size());
+  // Requests carry names only; a caption is a command-line spelling.
+  for (const Entry& e : kEntries) {
+    if (line == e.name) return Request{Request::Kind::kMenu, e.command};
+  }
+  return std::nullopt;
+}
+
+void AnswerRequest(App& app, std::string_view line) {
+  if (app.ended()) return;
+  const auto request = ParseRequestLine(line);
+  if (!request) return;
+  if (request->kind == Request::Kind::kShow) {
+    m1_Click(app);
+  } else {
+    RunMenuCommand(app, request->command);
+  }
+}
+
+}  // namespace somorea::tray
