@@ -167,10 +167,14 @@ class Desktop:
         """The process's tray icon window that the tray embedded (XEmbed), if any: a small
         mapped window of the process named after it, inside another program's window."""
         for depth, wid, name, x, y, w, h in self._tree_lines():
-            if (depth > 5 and name == "somorea" and w <= 64 and h <= 64 and w > 1
-                    and self.pid_of(wid) == pid and self.mapped(wid)
-                    and self.pid_of(self.parent_of(wid)) != pid):
-                return wid
+            if depth <= 5 or name != "somorea" or not (1 < w <= 64 and h <= 64):
+                continue
+            try:
+                if (self.pid_of(wid) == pid and self.mapped(wid)
+                        and self.pid_of(self.parent_of(wid)) != pid):
+                    return wid
+            except RuntimeError:  # gone while looked at
+                continue
         return None
 
     def tray_icon_centre(self, pid):
@@ -210,7 +214,8 @@ class Desktop:
         On a fresh openbox + tint2 + picom desktop the first pop-up of the first program may be
         lost or close at once; a second click opens it."""
         def menus():
-            return [w for w in self.popups(pid) + self.menus_of_others(pid) if w not in known]
+            return [w for w in self.popups(pid, tool_tips=False) + self.menus_of_others(pid)
+                    if w not in known]
 
         def steady():
             if not menus():
@@ -361,17 +366,17 @@ class Desktop:
                 return r[3] + r[5] // 2, r[4] + r[6] // 2
         raise AssertionError(f"no close box on window {wid:#x}")
 
-    def popups(self, pid):
-        """The process's mapped pop-up windows (menus, not tool tips): override-redirect, so not
-        managed."""
+    def popups(self, pid, tool_tips=True):
+        """The process's mapped pop-up windows (menus, tool tips unless told not): override-
+        redirect, so not managed."""
         found = []
         for wid in re.findall(r"^\s*(0x[0-9a-f]+)", self.x(["xwininfo", "-root", "-children"]),
                               re.M):
             info = self.x(["xwininfo", "-id", wid], check=False)
             if ("IsViewable" in info and "Override Redirect State: yes" in info
                     and self.pid_of(int(wid, 16)) == pid
-                    and "TOOLTIP" not in self.x(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"],
-                                                check=False)):
+                    and (tool_tips or "TOOLTIP" not in self.x(
+                        ["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"], check=False))):
                 found.append(int(wid, 16))
         return found
 

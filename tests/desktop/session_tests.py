@@ -49,8 +49,8 @@ class UserSession(DesktopTest):
     def choose(self, p, item, button=1):
         menu = self.menu(p, button)
         self.desk.click(*self.desk.menu_items(menu, OPERATIONS)[item])
-        wait_for(lambda: not self.desk.popups(p.pid) and not self.desk.menus_of_others(p.pid),
-                 what="the menu closed")
+        wait_for(lambda: not self.desk.popups(p.pid, tool_tips=False) and
+                 not self.desk.menus_of_others(p.pid), what="the menu closed")
 
     def holds(self, condition, seconds, what):
         """The condition stays true for the given time (a dozen hover ticks)."""
@@ -66,7 +66,7 @@ class UserSession(DesktopTest):
                 menu = self.menu(p, button)
                 self.assertEqual(len(self.desk.menu_items(menu, OPERATIONS)), 4)
                 self.desk.key("Escape")
-                wait_for(lambda: not self.desk.popups(p.pid) and
+                wait_for(lambda: not self.desk.popups(p.pid, tool_tips=False) and
                          not self.desk.menus_of_others(p.pid), what="the menu closed")
 
     def test_settings_window_is_sized_from_the_dpi_and_on_the_screen(self):
