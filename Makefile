@@ -12,7 +12,8 @@ run: deps program
 	./$(BUILD)/somorea
 
 # Every layer through CTest: unit, behaviour, the real-desktop tests (also of the Windows program
-# under Wine), the packaging and the fuzzer; first the unit and behaviour tests under
+# under Wine), the packaging and the fuzzer; first the unit, behaviour and Qt tests and the
+# program's desktop tests of start-up, hanging, dragging and the end, built with
 # AddressSanitizer and UBSan. The C++ files' format is one of the tests.
 test: WERROR = ON
 test: test-deps build sanitize-build windows
@@ -36,7 +37,7 @@ program:
 	cmake --build $(BUILD) -j $(JOBS)
 
 sanitize-build:
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSOMOREA_WITH_QT=OFF -DSOMOREA_SANITIZE=ON \
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSOMOREA_SANITIZE=ON \
 	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 	cmake --build $(BUILD)-asan -j $(JOBS)
 

@@ -16,11 +16,23 @@ App::App(platform::Desktop& d) : desktop(d) {
     frames_[n - 1] = std::make_unique<Loadable<PhotoFrame>>(
         [this, n] { return std::make_unique<PhotoFrame>(*this, n); });
   }
-  desktop.onEndRequest = [this] { UnloadForm1(); };
+  desktop.onEndRequest = [this] {
+    // Asked again while the end waits for OK on its message box: the program ends now.
+    if (ended_) {
+      desktop.endProcess();
+      return;
+    }
+    UnloadForm1(vbAppWindows);
+  };
+  desktop.onFault = [this] { SaveLayout(); };
+  saveTimer_ = desktop.createTimer();
+  saveTimer_->setInterval(kEarlySaveDelay);
+  saveTimer_->onTimer = [this] { SaveTimer_Timer(); };
 }
 
 App::~App() {
   desktop.onEndRequest = nullptr;
+  desktop.onFault = nullptr;
   // Frames first: their handlers refer to Form1.
   for (auto& f : frames_) f->Unload();
   form1_->Unload();
@@ -62,11 +74,12 @@ void App::UnloadFrames() {
   for (auto& f : frames_) f->Unload();
 }
 
-void App::UnloadForm1() {
+void App::UnloadForm1(std::int16_t unloadMode) {
   if (ended_) return;
   ended_ = true;
+  saveTimer_->setEnabled(false);
   std::int16_t cancel = 0;
-  Form_QueryUnload(cancel, 0);
+  Form_QueryUnload(cancel, unloadMode);
   // The unload is never refused. The window itself goes with the process: this may run inside
   // one of its own handlers.
   if (Form1* form = form1_->ifLoaded()) form->window().hide();

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   // A copy already runs on this start directory's photo.ini: it takes the request.
   if (const auto code = somorea::platform::qt::HandOverTo(instance, command)) return *code;
   somorea::App app(application.desktop());
-  app.Main();
+  if (!application.guard([&app] { app.Main(); })) return 3;
   somorea::platform::qt::CarryOutAtStart(app, command);
   instance.listen(
       [&app](const std::string& request) { somorea::tray::AnswerRequest(app, request); });

@@ -103,19 +103,83 @@ std::optional<RecordIn> ReadRecord(std::string_view line) {
   return record;
 }
 
+bool PathFits(std::string_view path) {
+  return path.find_first_of(std::string_view("\"\r\n\0", 4)) == std::string_view::npos;
+}
+
+namespace {
+
+// A line whose path field opens a quote that the line does not close.
+bool PathLeftOpen(std::string_view line) {
+  std::size_t i = line.find(',');
+  if (i == std::string_view::npos) return false;
+  ++i;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  return i < line.size() && line[i] == '"' && line.find('"', i + 1) == std::string_view::npos;
+}
+
+struct Line {
+  std::size_t start;
+  std::size_t end;  // before the CR LF or LF
+};
+
+std::vector<Line> SplitLines(std::string_view bytes) {
+  std::vector<Line> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (end == std::string_view::npos) end = bytes.size();
+    if (end > start && bytes[end - 1] == '\r') --end;
+    lines.push_back({start, end});
+    start = next;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::array<StoredRecord, kRecordCount> ReadStoredFile(std::string_view bytes) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
+  const std::vector<Line> lines = SplitLines(bytes);
+  const auto text = [bytes](const Line& first, const Line& last) {
+    return bytes.substr(first.start, last.end - first.start);
+  };
+  std::array<StoredRecord, kRecordCount> records;
+  std::size_t i = 0;
+  for (StoredRecord& slot : records) {
+    if (i >= lines.size()) break;
+    std::string_view record = text(lines[i], lines[i]);
+    std::optional<RecordIn> read = ReadRecord(record);
+    if (!read && PathLeftOpen(record)) {
+      // The path runs on to the next line that holds a double quote.
+      for (std::size_t j = i + 1; j < lines.size(); ++j) {
+        const std::string_view line = text(lines[j], lines[j]);
+        if (ReadRecord(line)) break;
+        if (line.find('"') == std::string_view::npos) continue;
+        const std::string_view joined = text(lines[i], lines[j]);
+        if (auto whole = ReadRecord(joined)) {
+          record = joined;
+          read = std::move(whole);
+          i = j;
+        }
+        break;
+      }
+    }
+    slot.text = std::string(record);
+    slot.record = std::move(read);
+    ++i;
+  }
+  return records;
+}
+
 std::array<std::optional<RecordIn>, kRecordCount> ReadFile(std::string_view bytes) {
   std::array<std::optional<RecordIn>, kRecordCount> records;
-  std::size_t start = 0;
-  for (int slot = 0; slot < kRecordCount && start < bytes.size(); ++slot) {
-    std::size_t end = bytes.find('\n', start);
-    const bool lastLine = end == std::string_view::npos;
-    if (lastLine) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    records[slot] = ReadRecord(line);
-    if (lastLine) break;
-    start = end + 1;
-  }
+  const auto stored = ReadStoredFile(bytes);
+  for (std::size_t n = 0; n < records.size(); ++n) records[n] = stored[n].record;
   return records;
 }
 

@@ -21,20 +21,27 @@ void App::Main() {
 
   // No file (the first run) or an unreadable one: every slot keeps its initial state.
   const std::optional<std::string> bytes = desktop.readFile(photoIniPath(), kMaxSettingsBytes);
-  const auto records = photo_ini::ReadFile(bytes.value_or(std::string()));
+  saved_ = bytes;
+  const auto records = photo_ini::ReadStoredFile(bytes.value_or(std::string()));
 
   std::uint8_t frameCount = 0;
   for (int n = 1; n <= kSlotCount; ++n) {
-    const auto& record = records[static_cast<std::size_t>(n - 1)];
-    if (!record) continue;  // a slot that cannot be read whole keeps its initial state
+    const auto& stored = records[static_cast<std::size_t>(n - 1)];
+    const auto& record = stored.record;
+    if (!record) {
+      // A slot that cannot be read whole keeps its initial state, and its line is written back
+      // as it stands unless the slot is given a photo or a mark.
+      if (!stored.text.empty()) KeepRecord(n, stored.text);
+      continue;
+    }
     Slots.ShowFlag(n) = record->showFlag;
     Slots.PhotoPath(n) = record->photoPath;
     Slots.PhotoWidth(n) = record->photoWidth;
     Slots.PhotoHeight(n) = record->photoHeight;
     if (record->showFlag != 1) continue;
 
-    // A marked picture that is gone or is no picture: no frame, and the slot's data stays as
-    // read so that it is written back unchanged.
+    // A marked picture that is gone (a disk not plugged in) or is no picture: no frame, and the
+    // whole record, its place too, goes back as it was read.
     // Decoded for the size the frame is given, which is all it shows of it; a slot never
     // measured hangs at most as large as the size fields hold.
     const float tx = desktop.twipsPerPixelX();
@@ -46,6 +53,7 @@ void App::Main() {
     try {
       picture = desktop.loadPicture(Slots.PhotoPath(n), size);
     } catch (const platform::PictureError&) {
+      KeepRecord(n, stored.text);
       continue;
     }
     PhotoFrame& f = frame(n).get();

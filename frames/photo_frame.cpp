@@ -35,6 +35,7 @@ PhotoFrame::PhotoFrame(App& app, int slot) : app_(app), slot_(slot) {
     Form_MouseWheel(d, s, x, y);
   };
   window_->timer().onTimer = [this] { Timer1_Timer(); };
+  window_->onDragEnd = [this] { app_.LayoutChanged(); };
 }
 
 PhotoFrame::~PhotoFrame() = default;
@@ -102,6 +103,7 @@ void PhotoFrame::Resize(platform::PixelSize size, platform::Twips left, platform
   window_->setTop(top);
   window_->setWidth(platform::PixelsToTwips(size.width, tx));
   window_->setHeight(platform::PixelsToTwips(size.height, ty));
+  app_.LayoutChanged();  // a new place and size: saved a moment after the last notch
   // A slot given another photo since keeps that photo's size.
   const platform::Picture& picture = window_->picture();
   if (!picture || picture->sourcePath() != app_.Slots.PhotoPath(slot_)) return;

@@ -66,6 +66,8 @@ class Desktop {
   virtual std::string replaceFile(const std::string& path, const std::string& bytes) = 0;
 
   virtual std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) = 0;
+  // A timer of the program's own, not tied to a window; it starts disabled.
+  virtual std::unique_ptr<Timer> createTimer() = 0;
   virtual std::unique_ptr<FormWindow> createForm(const FormDesign& design) = 0;
 
   // Adds (NIM_ADD) or deletes (NIM_DELETE) a tray icon. Its mouse messages reach the window
@@ -76,6 +78,9 @@ class Desktop {
   virtual std::optional<std::string> showOpenDialog(const std::string& filter) = 0;
   // A message box that waits for OK.
   virtual void messageBox(const std::string& text, int style, const std::string& title) = 0;
+  // A fault that no window can show any more (the program is ending on the desktop's request):
+  // on standard error, or where the system keeps such messages.
+  virtual void logError(const std::string& text) = 0;
   // Opens a document with the desktop's program for it; false when no program took it.
   virtual bool openDocument(const std::string& path) = 0;
   // The installed program's own copy of one of its data files (help.txt), when there is one.
@@ -86,8 +91,12 @@ class Desktop {
   // No window of the program is left: the process ends once the running handler returns.
   virtual void endProcess() = 0;
 
-  // The desktop asks the program to end: session end, SIGTERM, SIGINT, SIGHUP.
+  // The desktop asks the program to end: session end, SIGTERM, SIGINT, SIGHUP. Asked again
+  // while the end is under way, the program ends at once.
   std::function<void()> onEndRequest;
+  // A handler failed with an error nobody caught: the program keeps what it can (the layout)
+  // before the desktop says so and ends it.
+  std::function<void()> onFault;
 };
 
 }  // namespace somorea::platform

@@ -51,9 +51,13 @@ class FrameWindow : public Window {
   virtual bool topmost() const = 0;
   // The window follows the pointer, as when dragged by its caption, until the left button is up.
   virtual void beginCaptionDrag() = 0;
+  // Whether such a move is under way now.
+  virtual bool dragging() const = 0;
   virtual Timer& timer() = 0;
   MouseHandler onMouseDown;
   MouseHandler onMouseMove;
+  // A move begun by beginCaptionDrag has ended (the left button is up).
+  std::function<void()> onDragEnd;
   // The wheel turned over the frame: the first value is the turn in 120ths of a notch, positive
   // away from the user; x and y are the pointer in the frame's pixels.
   MouseHandler onMouseWheel;

@@ -26,7 +26,7 @@ Form1::Form1(App& app) : app_(app) {
   CreateControls();
   CreateMenus();
   window_->onActivate = [this] { Form_Activate(); };
-  window_->onCloseRequest = [this] { app_.UnloadForm1(); };
+  window_->onCloseRequest = [this] { app_.UnloadForm1(vbFormControlMenu); };
   window_->onFileDrop = [this](const std::string& file) { Form_OLEDragDrop(file); };
   window_->onMouseMove = [this](std::int16_t b, std::int16_t s, float x, float y) {
     tray::Form_MouseMove(app_, b, s, x, y);
@@ -73,6 +73,7 @@ void Form1::Check1_Click() {
   // While the box is only being set to show the slot's mark, the mark stays as it is.
   if (settingCheckFromSlot_) return;
   app_.Slots.ShowFlag(app_.CurrentSlot) = static_cast<std::uint8_t>(value);
+  app_.LayoutChanged();
 }
 
 }  // namespace somorea

@@ -13,12 +13,14 @@ void Form1::Command2_Click() {
   PhotoFrame& frame = app_.frame(n).get();
   frame.Hang(Image1->picture());  // the preview's own decoded picture
   frame.window().show();
+  app_.FrameHung(n);
 }
 
 void Form1::Command3_Click() {
   ApplyEnabledStates(EnabledEvent::kRemove);
   window_->hide();
   app_.UnloadFrames();
+  app_.LayoutChanged();
 }
 
 }  // namespace somorea

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/numbers.h"
+#include "app/photo_ini.h"
 #include "app/photo_size.h"
 #include "settings_window/form1.h"
 
@@ -30,7 +31,7 @@ void Form1::Form_OLEDragDrop(const std::string& file) { ChoosePhoto(file); }
 void Form1::ChoosePhoto(const std::string& file) {
   // The file is checked before anything is stored, so that a bad choice leaves the slot, the
   // preview, the label and the hang button exactly as they were.
-  if (!app_.desktop.fitsSettingsFile(file)) {
+  if (!photo_ini::PathFits(file) || !app_.desktop.fitsSettingsFile(file)) {
     app_.desktop.messageBox(
         "このファイルの名前には、設定ファイルに保存できない文字が含まれています。\n" + file +
             "\n\n別の名前のファイルを選んでください。",
@@ -54,6 +55,7 @@ void Form1::ChoosePhoto(const std::string& file) {
   }
   app_.Slots.PhotoPath(app_.CurrentSlot) = file;
   ShowPicture(picture, false);  // the picture just decoded: no second load
+  app_.LayoutChanged();
 }
 
 void Form1::RefreshPreview() {

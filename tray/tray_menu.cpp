@@ -35,7 +35,10 @@ void Form_MouseMove(App& app, std::int16_t /*Button*/, std::int16_t /*Shift*/, f
 
 void m1_Click(App& app) { app.form1().get().window().show(); }
 
-void m4_Click(App& app) { app.UnloadFrames(); }
+void m4_Click(App& app) {
+  app.UnloadFrames();
+  app.LayoutChanged();
+}
 
 void m3_Click(App& app) {
   for (int n = 1; n <= kSlotCount; ++n) app.frame(n).get().window().setTopmost(false);

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
 
@@ -23,7 +24,8 @@ void OnSignal(int) {
 void WatchEndSignals(std::function<void()> onSignal) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalFds) != 0)
     return;
-  auto* notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read);
+  // Owned by the application, and gone with it.
+  auto* notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, qApp);
   QObject::connect(notifier, &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
     char buffer[16];
     while (::read(g_signalFds[1], buffer, sizeof buffer) > 0) {

@@ -56,6 +56,11 @@ QPoint PointerTracker::position() {
   return askOncePerWake();
 }
 
+void PointerTracker::invalidate() {
+  moved_ = true;
+  doneThisWake_ = false;
+}
+
 void PointerTracker::open() {
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
     wakeEnds_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,

@@ -27,6 +27,8 @@ class PointerTracker {
 
   // Where the pointer is now, in screen pixels.
   QPoint position();
+  // The next call asks the server again.
+  void invalidate();
 
   // Whether every move of the pointer is heard of (onMayHaveMoved runs for it), so that until
   // it runs, position() stays what it was. Not before the first call of position().

@@ -94,11 +94,30 @@ std::vector<std::pair<std::string, PixelSize>> MarkedPhotos(Desktop& desktop) {
   return photos;
 }
 
+// Every handler of the program runs inside notify(): an error that leaves one ends up here
+// instead of unwinding through Qt, which cannot carry it.
+class ProgramApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  QtDesktop* desktop = nullptr;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+      if (desktop) desktop->fail(error.what());
+    } catch (...) {
+      if (desktop) desktop->fail("不明なエラー");
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 struct QtApplication::Impl {
   Impl(int& argc, char** argv) : application(PrepareEnvironment(argc), argv) {}
-  QApplication application;
+  ProgramApplication application;
   std::unique_ptr<QtDesktop> desktop;
 };
 
@@ -111,6 +130,7 @@ QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Im
   QApplication::setWindowIcon(ProgramIcon());
   impl_->desktop = std::make_unique<QtDesktop>();
   QtDesktop* desktop = impl_->desktop.get();
+  impl_->application.desktop = desktop;
   WatchEndSignals([desktop] { desktop->requestEnd(); });
   // The session ending (log-out, shut-down) ends the program in order, as the close box does.
   QObject::connect(&impl_->application, &QGuiApplication::commitDataRequest, desktop,
@@ -128,10 +148,22 @@ QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Im
   QTimer::singleShot(0, desktop, [desktop] { desktop->endPrefetch(); });
 }
 
-QtApplication::~QtApplication() = default;
+QtApplication::~QtApplication() { impl_->application.desktop = nullptr; }
 
 Desktop& QtApplication::desktop() { return *impl_->desktop; }
 
 int QtApplication::exec() { return QApplication::exec(); }
+
+bool QtApplication::guard(const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& error) {
+    impl_->desktop->fail(error.what());
+  } catch (...) {
+    impl_->desktop->fail("不明なエラー");
+  }
+  return false;
+}
 
 }  // namespace somorea::platform::qt

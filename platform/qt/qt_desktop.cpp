@@ -18,6 +18,7 @@
 #include "platform/qt/pointer_tracker.h"
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_frame_window.h"
+#include "platform/qt/qt_timer.h"
 
 namespace somorea::platform::qt {
 
@@ -53,6 +54,12 @@ Point QtDesktop::cursorPosition() {
   }
   const QPoint p = pointer_->position();
   return {p.x(), p.y()};
+}
+
+void QtDesktop::pointerMayHaveMoved() {
+  if (pointer_) pointer_->invalidate();
+  // The hover clock may be resting: the ticks must see the pointer's new place.
+  hoverClock_->wake();
 }
 
 PixelSize QtDesktop::availableArea() const {
@@ -93,7 +100,24 @@ void QtDesktop::endPrefetch() {
 #endif
 }
 
+std::unique_ptr<Timer> QtDesktop::createTimer() { return std::make_unique<QtPlainTimer>(); }
+
 void QtDesktop::endProcess() { QCoreApplication::exit(0); }
+
+void QtDesktop::fail(const std::string& what) {
+  if (failed_) return;
+  failed_ = true;
+  ending_ = true;  // no orderly end after this: the program's state is not to be trusted
+  try {
+    if (onFault) onFault();
+  } catch (...) {
+    logError("配置を保存できませんでした");
+  }
+  logError(what);
+  messageBox("予期しないエラーが起きたため、終了します。\n\n" + what, kMessageBoxCritical,
+             "ソモレア");
+  QCoreApplication::exit(3);
+}
 
 void QtDesktop::requestEnd() {
   if (ending_) return;

@@ -43,9 +43,11 @@ class QtDesktop : public QObject, public Desktop {
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
   std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
+  std::unique_ptr<Timer> createTimer() override;
   void notifyIcon(std::uint32_t message, const TrayIconData& data) override;
   std::optional<std::string> showOpenDialog(const std::string& filter) override;
   void messageBox(const std::string& text, int style, const std::string& title) override;
+  void logError(const std::string& text) override;
   bool openDocument(const std::string& path) override;
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
@@ -73,12 +75,17 @@ class QtDesktop : public QObject, public Desktop {
   // The frames' hover timers run on it.
   HoverClock& hoverClock() { return *hoverClock_; }
 
+  // The pointer may have moved in a way that the pointer tracker does not hear of.
+  void pointerMayHaveMoved();
+
   // The folder that the file dialog starts in next time: that of the photo chosen last, in the
   // dialog or by a drop.
   void rememberPhotoFolder(const QString& file);
 
   void requestEnd();
   bool ending() const { return ending_; }
+  // A handler failed: the layout is saved, the error shown, and the program ends with code 3.
+  void fail(const std::string& what);
 
  private:
   void deliverTrayMessage(WindowHandle hWnd, int mouseMessage);
@@ -114,6 +121,7 @@ class QtDesktop : public QObject, public Desktop {
   std::map<std::pair<std::uint32_t, std::uint32_t>, QPointer<QMenu>> trayMenus_;
   bool trayMenuOpening_ = false;
   bool ending_ = false;
+  bool failed_ = false;
   std::unique_ptr<PointerTracker> pointer_;  // made on the first hover tick
   std::unique_ptr<HoverClock> hoverClock_;
 };

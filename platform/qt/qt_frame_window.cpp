@@ -12,6 +12,7 @@
 #include "platform/qt/qt_picture.h"
 #include "platform/qt/x11_pixmap.h"
 #include "platform/qt/x11_window_state.h"
+#include "platform/qt/x11_xwayland.h"
 
 namespace somorea::platform::qt {
 
@@ -40,7 +41,7 @@ void QtTimer::setInterval(int milliseconds) {
 }
 
 // An ordinary top-level window: window managers hide utility windows of inactive programs by
-// policy (KWin's default), and stack a group's windows together.
+// policy (KWin's default, also under Wayland), and stack a group's windows together.
 FrameWidget::FrameWidget(QtFrameWindow& owner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       owner_(owner) {
@@ -90,6 +91,7 @@ void FrameWidget::mouseMoveEvent(QMouseEvent* event) {
     }
     owner_.followingPointer_ = false;
   }
+  owner_.movePosition_ = event->globalPosition().toPoint();
   if (owner_.onMouseMove) {
     owner_.onMouseMove(ButtonsOf(event->buttons()), ShiftOf(event->modifiers()),
                        static_cast<float>(event->position().x()),
@@ -137,6 +139,13 @@ bool FrameWidget::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void FrameWidget::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  // XWayland moves its pointer onto a window that the pointer enters from a native one without
+  // any motion that the pointer tracker hears of.
+  if (owner_.xwayland_) owner_.desktop_.pointerMayHaveMoved();
+}
+
 void FrameWidget::wheelEvent(QWheelEvent* event) {
   const int turn = event->angleDelta().y();
   if (turn == 0 || !owner_.onMouseWheel) return;
@@ -146,11 +155,20 @@ void FrameWidget::wheelEvent(QWheelEvent* event) {
 }
 
 QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
-    : desktop_(desktop), widget_(*this), timer_(desktop.hoverClock()), painted_(!x11::Available()) {
+    : desktop_(desktop),
+      widget_(*this),
+      timer_(desktop.hoverClock()),
+      // Under XWayland a face held by the X server shows only a second after each map: the
+      // frame paints it itself there.
+      painted_(!x11::Available() || x11::OnXWayland()) {
   widget_.setWindowTitle(QString::fromStdString(design.caption));
   widget_.resize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
   timer_.setInterval(design.timerInterval);
-  if (painted_) LogFallbackOnce(QStringLiteral("frames: not on X11; each frame paints its face"));
+  if (x11::OnXWayland()) {
+    xwayland_ = std::make_unique<x11::XWaylandFrame>([this] { desktop_.pointerMayHaveMoved(); });
+  } else if (painted_) {
+    LogFallbackOnce(QStringLiteral("frames: not on X11; each frame paints its face"));
+  }
 }
 
 QtFrameWindow::~QtFrameWindow() = default;
@@ -185,6 +203,13 @@ bool QtFrameWindow::visible() const { return widget_.isVisible(); }
 
 void QtFrameWindow::setVisible(bool visible) {
   if (visible == widget_.isVisible()) return;
+  if (xwayland_) {
+    if (visible) {
+      xwayland_->showing();
+    } else {
+      xwayland_->hiding(QRect(position_, widget_.size()));
+    }
+  }
   if (visible) {
     // The window manager forgets a window's states while it is unmapped. A pinned frame is
     // mapped without the state above and asks for it once mapped (below).
@@ -292,15 +317,21 @@ void QtFrameWindow::setTopmost(bool topmost) {
 }
 
 void QtFrameWindow::beginCaptionDrag() {
+  drag_.begin();
   // The drag starts at the first movement, which has already taken the pointer away from where
   // the button went down: the move is anchored at the press, so the point that was pressed stays
-  // under the pointer.
-  if (x11::RequestMove(widget_.winId(), pressPosition_.x(), pressPosition_.y())) return;
-  LogFallbackOnce(QStringLiteral(
-      "drag: the window manager moves no window on request (_NET_WM_MOVERESIZE); the frame "
-      "follows the pointer"));
+  // under the pointer. Under XWayland the frame moves itself: KWin puts the pointer back on the
+  // anchor, which takes the first step of the drag away from the user, and a frame moved on to
+  // the pointer just before the manager's move begins lands twice as far when it ends.
+  if (!xwayland_) {
+    if (x11::RequestMove(widget_.winId(), pressPosition_.x(), pressPosition_.y())) return;
+    LogFallbackOnce(QStringLiteral(
+        "drag: the window manager moves no window on request (_NET_WM_MOVERESIZE); the frame "
+        "follows the pointer"));
+  }
   followingPointer_ = true;
   pointerOffset_ = pressPosition_ - position_;
+  moveTo(movePosition_ - pointerOffset_);
 }
 
 }  // namespace somorea::platform::qt

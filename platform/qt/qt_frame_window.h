@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
+#include "platform/qt/drag_watch.h"
 #include "platform/qt/tick_schedule.h"
 #include "platform/windows.h"
 
@@ -9,6 +11,9 @@ namespace somorea::platform::qt {
 
 class QtDesktop;
 class HoverClock;
+namespace x11 {
+class XWaylandFrame;
+}
 
 // The frame's hover timer, on the desktop's hover clock: it is enabled from start to stop as any
 // timer, but while its ticks could change nothing it does not wake the program.
@@ -48,6 +53,7 @@ class FrameWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   void moveEvent(QMoveEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   // Moves, resizes, shows and hides, whoever makes them: the hover ticks read them.
   bool event(QEvent* event) override;
@@ -77,6 +83,7 @@ class QtFrameWindow : public FrameWindow {
   void setTopmost(bool topmost) override;
   bool topmost() const override { return topmost_; }
   void beginCaptionDrag() override;
+  bool dragging() const override { return drag_.active(); }
   Timer& timer() override { return timer_; }
 
  private:
@@ -113,8 +120,14 @@ class QtFrameWindow : public FrameWindow {
   // Without a window manager's move, the frame follows the pointer by itself.
   bool followingPointer_ = false;
   QPoint pointerOffset_;
-  // Where the left button last went down, screen pixels.
+  // Where the left button last went down, and where the pointer last moved, screen pixels.
   QPoint pressPosition_;
+  DragWatch drag_{[this] {
+    if (onDragEnd) onDragEnd();
+  }};
+  QPoint movePosition_;
+  // Under a Wayland desktop only: what XWayland cannot do for the frame by itself.
+  std::unique_ptr<x11::XWaylandFrame> xwayland_;
 };
 
 }  // namespace somorea::platform::qt

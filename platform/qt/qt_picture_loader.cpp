@@ -16,6 +16,7 @@
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_paths.h"
 #include "platform/qt/qt_picture.h"
+#include "platform/qt/regular_file.h"
 
 namespace somorea::platform::qt {
 
@@ -101,8 +102,14 @@ LoadedPicture LoadPictureFile(const std::string& path, PixelSize shownWithin,
   LoadedPicture loaded;
   // The file is opened once: what it is now (fstat of the open file) decides whether the
   // picture decoded from it before still stands for it, and the decoder reads from it.
-  QFile file(FromNative(path));
-  if (!file.open(QIODevice::ReadOnly)) throw PictureError(file.errorString().toStdString());
+  std::string why;
+  const int fd = OpenRegularFile(path, why);
+  if (fd < 0) throw PictureError(why);
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    throw PictureError(file.errorString().toStdString());
+  }
   struct stat info {};
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);

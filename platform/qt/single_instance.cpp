@@ -1,5 +1,6 @@
 #include "platform/qt/single_instance.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -8,8 +9,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace somorea::platform::qt {
 
@@ -17,62 +22,121 @@ namespace {
 
 // A request is one short line; anything longer is not one.
 constexpr std::size_t kRequestMax = 64;
+// A later start writes its line at once; one that does not is dropped after this long.
+constexpr int kRequestWait = 2000;  // ms
+// At most this many starts are heard at a time: a new one takes the place of the oldest.
+constexpr std::size_t kMaxPending = 8;
 
-// A socket of this user alone: in the user's runtime directory where there is one, named by the
-// user and a digest of the start directory.
-std::string SocketPath(const std::string& startDir) {
-  QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::tempPath();
-  const QByteArray digest =
-      QCryptographicHash::hash(QByteArray::fromStdString(startDir), QCryptographicHash::Sha256)
-          .toHex()
-          .left(24);
-  return (dir + "/somorea-" + QString::number(::getuid()) + "-" + QString::fromLatin1(digest))
-      .toStdString();
+// A folder that only this user can enter, open, verified on the open folder itself: a
+// directory, this user's, no access for anyone else. A link is never followed.
+int OpenPrivateFolder(const QString& path) {
+  const int fd =
+      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+      (info.st_mode & 077) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
-bool Address(const std::string& path, sockaddr_un& address) {
+// The user's runtime folder where there is a sound one; else a folder of the user's own in the
+// temporary folder, made for the purpose. -1 when neither can be had.
+int SocketFolder() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty()) {
+    const int fd = OpenPrivateFolder(runtime);
+    if (fd >= 0) return fd;
+  }
+  const QString own = QDir::tempPath() + "/somorea-" + QString::number(::getuid());
+  ::mkdir(QFile::encodeName(own).constData(), 0700);
+  const int fd = OpenPrivateFolder(own);
+  if (fd < 0) {
+    std::fprintf(stderr,
+                 "somorea: %s is not a private folder of this user; "
+                 "a second start here starts a second copy\n",
+                 QFile::encodeName(own).constData());
+  }
+  return fd;
+}
+
+// The socket's address through the open folder, short whatever the folder's path: the name
+// is a digest of the start directory.
+bool Address(int folder, const std::string& name, sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
+  const std::string path = "/proc/self/fd/" + std::to_string(folder) + "/" + name;
   if (path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   return true;
 }
 
-// Only a process of the same user may ask.
-bool SameUser(int fd) {
+std::uint32_t PeerUser(int fd) {
   ucred peer{};
   socklen_t length = sizeof peer;
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return ~0u;
+  return peer.uid;
 }
 
 }  // namespace
 
 struct SingleInstance::Impl {
-  std::string path;
+  // A start that connected and has not yet said all it came to say.
+  struct Pending {
+    std::string got;
+    unsigned long long arrival = 0;
+    QSocketNotifier* notifier = nullptr;
+    QTimer* expiry = nullptr;
+  };
+
+  std::string name;
+  int folder = -1;
   int listening = -1;
   QSocketNotifier* notifier = nullptr;
+  std::map<int, Pending> pending;
+  unsigned long long arrivals = 0;
+  std::function<void(const std::string&)> onRequestLine;
+
+  void accept();
+  void read(int client);
+  // later: possibly inside the client's own signals, so its notifier and timer go once they
+  // have returned.
+  void drop(int client, bool later = true);
 };
 
 SingleInstance::SingleInstance(const std::string& startDir) : impl_(std::make_unique<Impl>()) {
-  impl_->path = SocketPath(startDir);
+  impl_->name = "somorea-" + QCryptographicHash::hash(QByteArray::fromStdString(startDir),
+                                                      QCryptographicHash::Sha256)
+                                 .toHex()
+                                 .left(32)
+                                 .toStdString();
+  impl_->folder = SocketFolder();
 }
 
 SingleInstance::~SingleInstance() {
+  while (!impl_->pending.empty()) impl_->drop(impl_->pending.begin()->first, false);
   delete impl_->notifier;
   if (impl_->listening >= 0) {
     ::close(impl_->listening);
-    ::unlink(impl_->path.c_str());
+    ::unlinkat(impl_->folder, impl_->name.c_str(), 0);
   }
+  if (impl_->folder >= 0) ::close(impl_->folder);
 }
 
 bool SingleInstance::handOver(const std::string& request) {
   sockaddr_un address;
-  if (!Address(impl_->path, address)) return false;
+  if (impl_->folder < 0 || !Address(impl_->folder, impl_->name, address)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
+  // A copy too busy to take the call does not hold this start up for long.
+  timeval wait{2, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+  // Only a copy of this same user is asked; a socket of anyone else's is no copy of ours.
   const bool asked =
       ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      PeerUser(fd) == ::getuid() &&
       ::write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size());
   ::close(fd);
   return asked;
@@ -80,37 +144,84 @@ bool SingleInstance::handOver(const std::string& request) {
 
 void SingleInstance::listen(std::function<void(const std::string&)> onRequestLine) {
   sockaddr_un address;
-  if (!Address(impl_->path, address)) return;
+  if (impl_->folder < 0 || !Address(impl_->folder, impl_->name, address)) return;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return;
   // Nobody answered a moment ago, so a socket left there is from a copy that did not end in
   // order. The socket is made for this user alone.
-  ::unlink(impl_->path.c_str());
+  ::unlinkat(impl_->folder, impl_->name.c_str(), 0);
   const mode_t oldMask = ::umask(0077);
   const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   ::umask(oldMask);
-  if (!bound || ::listen(fd, 4) != 0) {
+  if (!bound || ::listen(fd, 16) != 0) {
     ::close(fd);
     return;
   }
   impl_->listening = fd;
+  impl_->onRequestLine = std::move(onRequestLine);
   impl_->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
   QObject::connect(impl_->notifier, &QSocketNotifier::activated,
-                   [fd, onRequestLine = std::move(onRequestLine)] {
-                     while (true) {
-                       const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-                       if (client < 0) break;
-                       // The asking start writes its one line at once; wait for it a moment.
-                       timeval wait{0, 200000};
-                       ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-                       char request[kRequestMax] = {};
-                       const ssize_t got = ::read(client, request, sizeof request);
-                       const bool asked = SameUser(client) && got > 0;
-                       ::close(client);
-                       if (asked)
-                         onRequestLine(std::string(request, static_cast<std::size_t>(got)));
-                     }
-                   });
+                   [impl = impl_.get()] { impl->accept(); });
+}
+
+// Nothing here waits: every socket is non-blocking, and a start that is slow to speak is heard
+// when its line comes, or dropped.
+void SingleInstance::Impl::accept() {
+  while (true) {
+    const int client = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (client < 0) break;
+    if (PeerUser(client) != ::getuid()) {
+      ::close(client);
+      continue;
+    }
+    if (pending.size() >= kMaxPending) {
+      const auto oldest = std::min_element(pending.begin(), pending.end(), [](auto& a, auto& b) {
+        return a.second.arrival < b.second.arrival;
+      });
+      drop(oldest->first);
+    }
+    Pending& p = pending[client];
+    p.arrival = ++arrivals;
+    p.notifier = new QSocketNotifier(client, QSocketNotifier::Read);
+    QObject::connect(p.notifier, &QSocketNotifier::activated, [this, client] { read(client); });
+    p.expiry = new QTimer;
+    p.expiry->setSingleShot(true);
+    QObject::connect(p.expiry, &QTimer::timeout, [this, client] { drop(client); });
+    p.expiry->start(kRequestWait);
+    read(client);
+  }
+}
+
+void SingleInstance::Impl::read(int client) {
+  const auto it = pending.find(client);
+  if (it == pending.end()) return;
+  std::string& got = it->second.got;
+  char buffer[kRequestMax];
+  const ssize_t n = ::read(client, buffer, kRequestMax - got.size());
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+  // The line is whole at its line end, at the end of the stream, or at the most it may be.
+  const bool whole = got.find('\n') != std::string::npos || n <= 0 || got.size() >= kRequestMax;
+  if (!whole) return;
+  const std::string line = std::move(got);
+  drop(client);
+  if (!line.empty() && onRequestLine) onRequestLine(line);
+}
+
+void SingleInstance::Impl::drop(int client, bool later) {
+  const auto it = pending.find(client);
+  if (it == pending.end()) return;
+  it->second.notifier->setEnabled(false);
+  it->second.expiry->stop();
+  if (later) {
+    it->second.notifier->deleteLater();
+    it->second.expiry->deleteLater();
+  } else {
+    delete it->second.notifier;
+    delete it->second.expiry;
+  }
+  ::close(client);
+  pending.erase(it);
 }
 
 }  // namespace somorea::platform::qt

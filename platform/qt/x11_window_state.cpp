@@ -165,4 +165,11 @@ bool RequestMove(std::uintptr_t window, int x, int y) {
   return true;
 }
 
+bool LeftButtonDown() {
+  xcb_connection_t* c = Connection();
+  if (!c) return QGuiApplication::mouseButtons() & Qt::LeftButton;
+  const auto reply = Owned(xcb_query_pointer_reply(c, xcb_query_pointer(c, Root(c)), nullptr));
+  return reply && (reply->mask & XCB_BUTTON_MASK_1);
+}
+
 }  // namespace somorea::platform::qt::x11

@@ -32,4 +32,8 @@ void RequestAbove(std::uintptr_t window, bool above);
 // moves by the pointer's distance from there. False when the window manager offers no such move.
 bool RequestMove(std::uintptr_t window, int x, int y);
 
+// Whether the pointer's left button is down now, as the X server sees it: while the window
+// manager moves a window the program gets no button events of its own.
+bool LeftButtonDown();
+
 }  // namespace somorea::platform::qt::x11

@@ -38,6 +38,7 @@ std::string SimDesktop::replaceFile(const std::string& path, const std::string& 
   const auto failing = failingWrites.find(path);
   if (failing != failingWrites.end()) return failing->second;
   files[path] = bytes;
+  writes.emplace_back(path, bytes);
   return "";
 }
 
@@ -48,6 +49,8 @@ std::unique_ptr<FrameWindow> SimDesktop::createFrame(const FrameDesign& design) 
 std::unique_ptr<FormWindow> SimDesktop::createForm(const FormDesign& design) {
   return std::make_unique<SimFormWindow>(*this, design);
 }
+
+std::unique_ptr<Timer> SimDesktop::createTimer() { return std::make_unique<SimTimer>(*this); }
 
 void SimDesktop::notifyIcon(std::uint32_t message, const TrayIconData& data) {
   const auto key = std::make_pair(data.hWnd, data.uID);
@@ -72,6 +75,7 @@ std::optional<std::string> SimDesktop::showOpenDialog(const std::string& filter)
 
 void SimDesktop::messageBox(const std::string& text, int style, const std::string& title) {
   messageBoxes.push_back({text, style, title});
+  if (whileMessageBoxOpen) whileMessageBoxOpen();
 }
 
 WindowHandle SimDesktop::registerWindow(SimWindowState* window) {
@@ -160,7 +164,12 @@ void SimDesktop::pressButton(std::int16_t button) {
 
 void SimDesktop::releaseButton(std::int16_t button) {
   buttons_ = static_cast<std::int16_t>(buttons_ & ~button);
-  if (button == 1) dragging_ = nullptr;
+  if (button != 1 || !dragging_) return;
+  SimWindowState* dropped = dragging_;
+  dragging_ = nullptr;
+  if (auto f = frames.find(dropped->handle); f != frames.end() && f->second->onDragEnd) {
+    f->second->onDragEnd();
+  }
 }
 
 void SimDesktop::turnWheel(int delta) {

@@ -56,9 +56,11 @@ class SimDesktop : public Desktop {
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
   std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
+  std::unique_ptr<Timer> createTimer() override;
   void notifyIcon(std::uint32_t message, const TrayIconData& data) override;
   std::optional<std::string> showOpenDialog(const std::string& filter) override;
   void messageBox(const std::string& text, int style, const std::string& title) override;
+  void logError(const std::string& text) override { errorLog.push_back(text); }
   bool openDocument(const std::string& path) override {
     openedDocuments.push_back(path);
     return hasOpener;
@@ -93,6 +95,11 @@ class SimDesktop : public Desktop {
   std::deque<std::optional<std::string>> dialogAnswers;
   std::vector<std::string> dialogFilters;
   std::vector<MessageBoxRecord> messageBoxes;
+  // Runs while a message box waits for OK, as the user or the desktop acting meanwhile.
+  std::function<void()> whileMessageBoxOpen;
+  std::vector<std::string> errorLog;
+  // Every replacement of a file, in order: the path and the bytes written.
+  std::vector<std::pair<std::string, std::string>> writes;
   std::vector<std::string> openedDocuments;
   // Whether the desktop has a program that opens documents; where the installed data files
   // are ("" when the program is not installed).
@@ -142,6 +149,7 @@ class SimDesktop : public Desktop {
   void registerTimer(SimTimer* timer) { timers_.insert(timer); }
   void unregisterTimer(SimTimer* timer) { timers_.erase(timer); }
   void startDrag(SimWindowState* window);
+  const SimWindowState* dragging() const { return dragging_; }
   std::map<WindowHandle, SimFrameWindow*> frames;
   std::map<WindowHandle, SimFormWindow*> forms;
 

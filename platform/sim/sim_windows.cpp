@@ -53,6 +53,8 @@ void SimFrameWindow::setTopmost(bool topmost) {
 
 void SimFrameWindow::beginCaptionDrag() { state.desktop.startDrag(&state); }
 
+bool SimFrameWindow::dragging() const { return state.desktop.dragging() == &state; }
+
 SimFormWindow::SimFormWindow(SimDesktop& desktop, const FormDesign& d)
     : SimWindow(desktop, d.caption), design(d) {
   state.setWidth(d.clientWidth);

@@ -78,6 +78,7 @@ class SimFrameWindow : public SimWindow<FrameWindow> {
   void setTopmost(bool topmost) override;
   bool topmost() const override { return state.topmost; }
   void beginCaptionDrag() override;
+  bool dragging() const override;
   Timer& timer() override { return timer_; }
   SimTimer& simTimer() { return timer_; }
 

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/win32/native_window.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_form_window.h"
 #include "platform/win32/win32_frame_window.h"
+#include "platform/win32/win32_timer.h"
 
 namespace somorea::platform::win32 {
 
@@ -60,11 +62,44 @@ std::string Win32Desktop::currentDirectory() const {
 
 namespace {
 
+// Whether an open handle is a file on a disk: not a console, a pipe or another device, which a
+// read could wait on for ever.
+bool OnDisk(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
+
+// Where a replacement of path goes: path, or the file a link at path names. Empty, with the
+// reason, when path names a folder or a device, which is never replaced.
+std::wstring ReplacementTarget(const std::wstring& path, std::string& error) {
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return path;  // a new file
+    error = ErrorText(code);
+    return {};
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool regular = OnDisk(file) && GetFileInformationByHandle(file, &info) &&
+                       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  wchar_t resolved[MAX_PATH * 2];
+  const DWORD length =
+      regular ? GetFinalPathNameByHandleW(file, resolved, MAX_PATH * 2, FILE_NAME_NORMALIZED) : 0;
+  CloseHandle(file);
+  if (!regular) {
+    error = "通常のファイルではありません。置き換えません";
+    return {};
+  }
+  return length > 0 && length < MAX_PATH * 2 ? std::wstring(resolved, length) : path;
+}
+
 // A file's first bytes (at most maxBytes), as they stand.
 std::optional<std::string> ReadBytes(const std::string& path, std::size_t maxBytes) {
   HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (!OnDisk(file)) {
+    CloseHandle(file);
+    return std::nullopt;
+  }
   std::string bytes;
   char buffer[4096];
   bool ok = true;
@@ -93,6 +128,13 @@ PixelSize Win32Desktop::availableArea() const {
 
 Picture Win32Desktop::loadPicture(const std::string& path, PixelSize shownWithin) {
   if (path.empty()) return nullptr;
+  // Only a file on a disk is handed to the decoder.
+  HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw PictureError(ErrorText(GetLastError()));
+  const bool onDisk = OnDisk(file);
+  CloseHandle(file);
+  if (!onDisk) throw PictureError("通常のファイルではありません");
   // The orientation tag stands in the first blocks of a JPEG; the system's decoder does not
   // read it everywhere (Wine's does not).
   constexpr std::size_t kHeadBytes = 1 << 16;
@@ -111,7 +153,9 @@ std::optional<std::string> Win32Desktop::readFile(const std::string& path, std::
 
 std::string Win32Desktop::replaceFile(const std::string& path, const std::string& bytes) {
   const std::string ansi = AnsiFromUtf8(bytes);
-  const std::wstring target = Wide(path);
+  std::string error;
+  const std::wstring target = ReplacementTarget(Wide(path), error);
+  if (target.empty()) return error;
   // Beside the old file, so that the move is a rename on the same volume.
   const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -144,6 +188,15 @@ std::unique_ptr<FormWindow> Win32Desktop::createForm(const FormDesign& design) {
   return std::make_unique<Win32FormWindow>(*this, design);
 }
 
+std::unique_ptr<Timer> Win32Desktop::createTimer() {
+  return std::make_unique<Win32ThreadTimer>(*this);
+}
+
+void Win32Desktop::logError(const std::string& text) {
+  OutputDebugStringW(Wide("somorea: " + text + "\n").c_str());
+  std::fputs(("somorea: " + text + "\n").c_str(), stderr);
+}
+
 void Win32Desktop::unregisterForm(Win32FormWindow* form) {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
 }
@@ -158,7 +211,13 @@ HWND Win32Desktop::dialogOwner() const {
 void Win32Desktop::endProcess() { PostQuitMessage(0); }
 
 void Win32Desktop::fail(std::exception_ptr error) {
-  if (!failure_) failure_ = error;
+  if (failure_) return;
+  failure_ = error;
+  ending_ = true;  // no orderly end after this: the program's state is not to be trusted
+  try {
+    if (onFault) onFault();
+  } catch (...) {
+  }
   PostQuitMessage(3);
 }
 

@@ -34,9 +34,11 @@ class Win32Desktop : public Desktop {
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
   std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
+  std::unique_ptr<Timer> createTimer() override;
   void notifyIcon(std::uint32_t message, const TrayIconData& data) override;
   std::optional<std::string> showOpenDialog(const std::string& filter) override;
   void messageBox(const std::string& text, int style, const std::string& title) override;
+  void logError(const std::string& text) override;
   bool openDocument(const std::string& path) override;
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
@@ -44,7 +46,7 @@ class Win32Desktop : public Desktop {
 
   // Runs the message loop until endProcess; rethrows a handler's escaped exception.
   int run();
-  // A handler threw: the loop ends and run() rethrows.
+  // A handler threw: the layout is saved, the loop ends and run() rethrows.
   void fail(std::exception_ptr error);
   // The session ends: the program's end runs once.
   void requestEnd();

@@ -108,8 +108,9 @@ void Win32FrameWindow::beginCaptionDrag() {
   if (!(GetAsyncKeyState(button) & 0x8000)) return;
   inCaptionDrag_ = true;
   ReleaseCapture();
-  SendMessageW(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  SendMessageW(hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);  // returns when the move is over
   inCaptionDrag_ = false;
+  if (onDragEnd) onDragEnd();
 }
 
 void Win32FrameWindow::paint() {

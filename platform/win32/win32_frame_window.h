@@ -51,6 +51,7 @@ class Win32FrameWindow : public FrameWindow, public NativeWindow {
   void setTopmost(bool topmost) override;
   bool topmost() const override;
   void beginCaptionDrag() override;
+  bool dragging() const override { return inCaptionDrag_; }
   Timer& timer() override { return *timer_; }
 
  protected:

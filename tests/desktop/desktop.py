@@ -17,6 +17,20 @@ BIN = os.environ.get("SOMOREA_BIN") or os.path.join(
     os.path.dirname(__file__), "..", "..", "build", "somorea")
 OUT = os.path.join(os.path.dirname(__file__), "out")
 TITLE = "ソモレア"
+# Where a program built with the sanitizers writes its reports, one file per process.
+SANITIZER_LOGS = os.environ.get("SOMOREA_SANITIZER_LOGS")
+
+
+def sanitizer_reports(pid):
+    """What AddressSanitizer, LeakSanitizer and UBSan reported about one process, if anything."""
+    if not SANITIZER_LOGS:
+        return ""
+    text = ""
+    for name in sorted(os.listdir(SANITIZER_LOGS)):
+        if name.endswith(f".{pid}"):
+            with open(os.path.join(SANITIZER_LOGS, name), errors="replace") as f:
+                text += f.read()
+    return text
 
 
 def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
@@ -58,9 +72,9 @@ class Desktop:
         SESSIONS[session](self)
 
     # --- processes ---
-    def spawn(self, argv, cwd=None, env=None, **kw):
+    def spawn(self, argv, cwd=None, env=None, stderr=subprocess.DEVNULL, **kw):
         kw.setdefault("stdout", subprocess.DEVNULL)
-        p = subprocess.Popen(argv, cwd=cwd, env=env or self.env, stderr=subprocess.DEVNULL,
+        p = subprocess.Popen(argv, cwd=cwd, env=env or self.env, stderr=stderr,
                              start_new_session=True, **kw)
         self.procs.append(p)
         return p
@@ -504,8 +518,11 @@ class Program:
         if photo_ini is not None:
             with open(self.ini_path, "wb") as f:
                 f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode())
-        self.proc = desktop.spawn([os.path.abspath(binary), *args], cwd=self.dir,
-                                  env=dict(desktop.env, **env) if env else None)
+        # What the program says on standard error, kept for the test to read.
+        self.stderr_path = tempfile.mktemp(prefix="stderr-", dir=desktop.home)
+        with open(self.stderr_path, "wb") as err:
+            self.proc = desktop.spawn([os.path.abspath(binary), *args], cwd=self.dir,
+                                      env=dict(desktop.env, **env) if env else None, stderr=err)
         self.pid = self.proc.pid
         # Ready once the settings window exists: Main is through.
         wait_for(lambda: self.windows(TITLE), 20, what="the settings window")
@@ -537,6 +554,10 @@ class Program:
 
     def running(self):
         return self.proc.poll() is None
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
 
 
 class Shot:
@@ -786,6 +807,9 @@ class DesktopTest(unittest.TestCase):
 
     def start(self, photo_ini=None, start_dir=None, env=None, args=(), binary=BIN):
         program = Program(self.desk, photo_ini, start_dir, env, args, binary)
+        # Cleanups run last first: the program is ended, then its reports are read.
+        self.addCleanup(lambda: self.assertEqual(sanitizer_reports(program.pid), "",
+                                                 "the sanitizers' report"))
         self.addCleanup(lambda: program.proc.poll() is None and (program.proc.kill(), program.proc.wait()))
         return program
 

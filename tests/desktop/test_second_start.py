@@ -1,11 +1,22 @@
 """A second start in the same directory shows the running copy's settings window: the way in on
 a desktop without a tray."""
 
+import hashlib
 import os
+import signal
+import socket
+import stat
 import subprocess
+import tempfile
+import time
 import unittest
 
 from desktop import BIN, DesktopTest, wait_for
+
+
+def socket_name(start_dir):
+    """The running copy's socket in its folder: named by a digest of the start directory."""
+    return "somorea-" + hashlib.sha256(os.path.realpath(start_dir).encode()).hexdigest()[:32]
 
 
 class SecondStart(DesktopTest):
@@ -31,6 +42,120 @@ class SecondStart(DesktopTest):
         self.assertNotEqual(first.dir, other.dir)
         self.assertTrue(first.running() and other.running())
         wait_for(lambda: self.desk.mapped(other.settings_window()), what="the second copy's window")
+
+
+class SecondStartSocket(DesktopTest):
+    """The socket between copies: private, of this user, found whatever the paths' lengths, and
+    never a way to freeze the running copy."""
+
+    def second_start(self, first, env=None):
+        return subprocess.run([os.path.abspath(BIN)], cwd=first.dir,
+                              env=dict(self.desk.env, **(env or {})), timeout=20,
+                              capture_output=True)
+
+    def assertHandsOver(self, first, env=None):
+        settings = first.settings_window()
+        self.assertFalse(self.desk.mapped(settings))
+        self.assertEqual(self.second_start(first, env).returncode, 0)
+        wait_for(lambda: self.desk.mapped(settings), what="the running copy's settings window")
+
+    def start_hidden(self, env=None, start_dir=None):
+        cat = self.picture("cat.jpg", 60, 40)
+        ini = f'1,"{cat}",600,1440,930,630\r\n'
+        if start_dir:
+            with open(os.path.join(start_dir, "photo.ini"), "w") as f:
+                f.write(ini)
+            ini = None
+        p = self.start(ini, start_dir=start_dir, env=env)
+        wait_for(lambda: p.windows("Form2") and self.desk.mapped(p.window("Form2")),
+                 what="the restored frame")
+        return p
+
+    def test_without_a_runtime_folder_the_socket_is_in_a_private_folder_made_for_it(self):
+        tmp = tempfile.mkdtemp(prefix="tmp-", dir=self.desk.home)
+        os.chmod(tmp, 0o1777)
+        env = {"XDG_RUNTIME_DIR": "", "TMPDIR": tmp}
+        first = self.start_hidden(env)
+        folder = os.path.join(tmp, f"somorea-{os.getuid()}")
+        info = os.lstat(folder)
+        self.assertTrue(stat.S_ISDIR(info.st_mode))
+        self.assertEqual(stat.S_IMODE(info.st_mode), 0o700)
+        self.assertEqual(info.st_uid, os.getuid())
+        self.assertTrue(stat.S_ISSOCK(os.lstat(os.path.join(folder, socket_name(first.dir))).st_mode))
+        self.assertHandsOver(first, env)
+
+    def test_a_folder_that_is_not_private_is_never_used(self):
+        for case in ("a link to an open folder", "open to others"):
+            with self.subTest(case):
+                tmp = tempfile.mkdtemp(prefix="tmp-", dir=self.desk.home)
+                open_folder = tempfile.mkdtemp(prefix="open-", dir=self.desk.home)
+                os.chmod(open_folder, 0o777)
+                folder = os.path.join(tmp, f"somorea-{os.getuid()}")
+                if case == "open to others":
+                    os.mkdir(folder)
+                    os.chmod(folder, 0o755)
+                    open_folder = folder
+                else:
+                    os.symlink(open_folder, folder)
+                env = {"XDG_RUNTIME_DIR": open_folder, "TMPDIR": tmp}
+                p = self.start(env=env)
+                wait_for(lambda: self.desk.mapped(p.settings_window()), what="a normal start")
+                self.assertEqual(os.listdir(open_folder), [])
+                self.assertIn("not a private folder", p.stderr())
+                self.assertEqual(p.terminate(), 0)
+
+    def test_a_socket_of_another_user_is_not_obeyed(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to listen as another user")
+        start_dir = tempfile.mkdtemp(prefix="somorea-run-", dir=self.desk.home)
+        path = os.path.join(self.desk.home, socket_name(start_dir))
+        read_end, write_end = os.pipe()
+        squatter = os.fork()
+        if squatter == 0:
+            try:
+                s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                s.bind(path)
+                os.setuid(65534)  # the listener's user is the one that listens
+                s.listen(4)
+                os.write(write_end, b"!")
+                signal.pause()
+            finally:
+                os._exit(0)
+        self.addCleanup(lambda: (os.kill(squatter, 9), os.waitpid(squatter, 0)))
+        self.assertEqual(os.read(read_end, 1), b"!", "the other user's socket")
+        p = self.start(start_dir=start_dir)
+        wait_for(lambda: self.desk.mapped(p.settings_window()), what="a start of its own")
+        self.assertTrue(p.running())
+        self.assertEqual(p.terminate(), 0)
+
+    def test_long_paths_still_give_one_copy(self):
+        runtime = os.path.join(self.desk.home, *(["runtime-folder-" + "r" * 20] * 5))
+        os.makedirs(runtime, mode=0o700)
+        start_dir = os.path.join(self.desk.home, *(["start-directory-" + "s" * 40] * 5))
+        os.makedirs(start_dir)
+        self.assertGreater(len(runtime), 120)
+        env = {"XDG_RUNTIME_DIR": runtime}
+        first = self.start_hidden(env, start_dir=start_dir)
+        self.assertHandsOver(first, env)
+
+    def test_callers_that_say_nothing_never_freeze_the_running_copy(self):
+        first = self.start_hidden()
+        path = os.path.join(self.desk.home, socket_name(first.dir))
+        # A hundred callers that connect and never speak, each let in as soon as the copy
+        # takes it: a copy that waited on each would be frozen for many seconds.
+        silent = []
+        self.addCleanup(lambda: [s.close() for s in silent])
+        deadline = time.monotonic() + 5
+        while len(silent) < 100 and time.monotonic() < deadline:
+            s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            s.setblocking(False)
+            if s.connect_ex(path) == 0:
+                silent.append(s)
+            else:
+                s.close()
+                time.sleep(0.005)
+        self.assertEqual(len(silent), 100)
+        self.assertHandsOver(first)
 
 
 if __name__ == "__main__":

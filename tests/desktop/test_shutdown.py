@@ -94,21 +94,40 @@ class Shutdown(DesktopTest):
         self.assertEqual(p.terminate(), 0)
         self.assertLayout(p.ini(), left, top)
 
-    def test_a_start_directory_deleted_while_running_still_ends_with_a_message(self):
+    def failed_save_box(self, p, settings):
+        return wait_for(lambda: [w for w in p.windows(TITLE) if w != settings
+                                 and self.desk.mapped(w)], what="the message box")[0]
+
+    def test_a_save_that_fails_at_a_signal_is_told_on_stderr_and_holds_nothing_up(self):
+        """A deleted start directory, or photo.ini that is now a folder: no box waits for OK."""
+        for name, spoil in [("start directory deleted", lambda p: shutil.rmtree(p.dir)),
+                            ("photo.ini a folder", lambda p: os.mkdir(p.ini_path))]:
+            with self.subTest(name):
+                p, frame = self.start_with_frame()
+                if os.path.exists(p.ini_path):
+                    os.remove(p.ini_path)
+                spoil(p)
+                os.kill(p.pid, signal.SIGTERM)
+                self.assertEqual(p.wait_exit(5), 0)
+                self.assertIn("配置を保存できませんでした", p.stderr())
+                self.assertIn(p.ini_path, p.stderr())
+                if os.path.exists(p.dir):
+                    self.assertTrue(os.path.isdir(p.ini_path))
+
+    def test_a_signal_while_the_failed_saves_box_is_open_ends_the_program(self):
         p, frame = self.start_with_frame()
-        settings = p.settings_window()
-        shutil.rmtree(p.dir)
-        os.kill(p.pid, signal.SIGTERM)
-        box = wait_for(lambda: [w for w in p.windows(TITLE) if w != settings
-                                and self.desk.mapped(w)], what="the message box")[0]
+        os.remove(p.ini_path)
+        os.mkdir(p.ini_path)
+        settings = self.open_settings_from_tray(p)
+        self.desk.click(*self.desk.close_box(settings))
+        box = self.failed_save_box(p, settings)
         self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG",
                       self.desk.x(["xprop", "-id", str(box), "_NET_WM_WINDOW_TYPE"]))
+        self.desk.screenshot("shutdown-save-failed")
         self.assertTrue(p.running())
-        self.desk.screenshot("shutdown-start-dir-gone")
-        self.desk.xdotool("windowactivate", "--sync", box)
-        self.desk.xdotool("key", "Return")
-        self.assertEqual(p.wait_exit(), 0)
-        self.assertFalse(os.path.exists(p.ini_path))
+        os.kill(p.pid, signal.SIGTERM)
+        self.assertEqual(p.wait_exit(5), 0)
+        self.assertTrue(os.path.isdir(p.ini_path))
 
 
 if __name__ == "__main__":

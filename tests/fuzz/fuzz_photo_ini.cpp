@@ -1,5 +1,5 @@
 // Arbitrary bytes as photo.ini: the reader never crashes, and whatever it reads back is written
-// and read again to the same records.
+// and read again to the same records in the same slots, line breaks in paths included.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto again = ReadFile(WriteFile(out));
   for (int i = 0; i < kRecordCount; ++i) {
     if (!records[i]) continue;
-    // A path with a line break cannot stand in a one-line record; everything else comes back.
-    if (records[i]->photoPath.find_first_of("\r\n\"") != std::string::npos) continue;
     if (!again[i] || again[i]->showFlag != records[i]->showFlag ||
         again[i]->photoPath != records[i]->photoPath ||
         again[i]->photoWidth != records[i]->photoWidth ||

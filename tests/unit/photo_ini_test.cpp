@@ -117,5 +117,86 @@ TEST(PhotoIni, ShortOrBrokenFilesKeepWhatIsSound) {
   EXPECT_EQ(longLine[0]->photoPath.size(), 100000u);
 }
 
+TEST(PhotoIni, OnlyPathsThatComeBackAsTheyAreFit) {
+  struct Case {
+    std::string path;
+    bool fits;
+  };
+  for (const Case& c : {Case{"/home/user/My Photos/猫, 1.jpg", true},
+                        {"", true},
+                        {"C:\\写真\\a'b.gif", true},
+                        {"/p/a\"b.jpg", false},
+                        {"/p/a\nb.jpg", false},
+                        {"/p/a\rb.jpg", false},
+                        {std::string("/p/a\0b.jpg", 10), false},
+                        {"\"", false}}) {
+    EXPECT_EQ(PathFits(c.path), c.fits) << c.path;
+  }
+}
+
+// Records an older program wrote with a bad path, or a damaged line, never push the records
+// after them out of their slots.
+TEST(PhotoIni, ADamagedRecordNeverSpillsIntoTheNext) {
+  const std::string two = "0,\"/b.jpg\",5,6,7,8\r\n";
+  const std::string rest = "0,\"/c.jpg\",0,0,0,0\r\n0,\"\",0,0,0,0\r\n0,\"/e.jpg\",1,1,1,1\r\n";
+  struct Case {
+    const char* why;
+    std::string first;                // slot 1's record as it stands in the file, line end included
+    std::optional<std::string> path;  // what slot 1 reads as
+  };
+  for (const Case& c : {
+           Case{"a line feed in the path", "1,\"/a\nb.jpg\",1,2,3,4\r\n", "/a\nb.jpg"},
+           {"CR LF in the path", "1,\"/a\r\nb.jpg\",1,2,3,4\r\n", "/a\r\nb.jpg"},
+           {"two line feeds", "1,\"/a\n\nb\n.jpg\",1,2,3,4\n", "/a\n\nb\n.jpg"},
+           {"a CR in the path", "1,\"/a\rb.jpg\",1,2,3,4\r\n", "/a\rb.jpg"},
+           {"a quote in the path", "1,\"/a\"b.jpg\",1,2,3,4\r\n", std::nullopt},
+           {"an unclosed quote", "1,\"/a.jpg,1,2,3,4\r\n", std::nullopt},
+           {"a cut-off record", "1,\"/a\r\n", std::nullopt},
+           {"an unquoted line after an open quote", "1,\"/a\r\n0,/x.jpg,1,2,3,4\r\n", std::nullopt},
+       }) {
+    const auto records = ReadStoredFile(c.first + two + rest);
+    ASSERT_EQ(records[0].record.has_value(), c.path.has_value()) << c.why;
+    if (c.path) {
+      EXPECT_EQ(records[0].record->photoPath, *c.path) << c.why;
+      std::string text = c.first;  // the record as it stood, without its own line end
+      text.pop_back();
+      if (text.back() == '\r') text.pop_back();
+      EXPECT_EQ(records[0].text, text) << c.why;
+    }
+    // A cut-off record with an unquoted record after it leaves that one in the next slot.
+    const bool shifted = std::string(c.why) == "an unquoted line after an open quote";
+    ASSERT_TRUE(records[1].record) << c.why;
+    EXPECT_EQ(records[1].record->photoPath, shifted ? "/x.jpg" : "/b.jpg") << c.why;
+    if (shifted) continue;
+    ASSERT_TRUE(records[2].record && records[4].record) << c.why;
+    EXPECT_EQ(records[2].record->photoPath, "/c.jpg") << c.why;
+    EXPECT_EQ(records[4].record->photoPath, "/e.jpg") << c.why;
+  }
+}
+
+TEST(PhotoIni, AByteOrderMarkCostsNoSlot) {
+  const auto records = ReadStoredFile(
+      "\xEF\xBB\xBF"
+      "1,\"/a.jpg\",1,2,3,4\r\n0,\"/b\",5,6,7,8\r\n");
+  ASSERT_TRUE(records[0].record);
+  EXPECT_EQ(records[0].record->photoPath, "/a.jpg");
+  EXPECT_EQ(records[0].text, "1,\"/a.jpg\",1,2,3,4");
+  ASSERT_TRUE(records[1].record);
+  // Only at the very start: elsewhere it is part of what stands there.
+  EXPECT_FALSE(
+      ReadFile("1,\"/a\",1,2,3,4\r\n\xEF\xBB\xBF"
+               "0,\"/b\",5,6,7,8\r\n")[1]);
+}
+
+TEST(PhotoIni, DamagedLinesAreKeptAsTheyStand) {
+  const auto records = ReadStoredFile("garbage, \"x\r\n\r\n300,\"/a\",1,2,3,4");
+  EXPECT_FALSE(records[0].record);
+  EXPECT_EQ(records[0].text, "garbage, \"x");
+  EXPECT_EQ(records[1].text, "");
+  EXPECT_EQ(records[2].text, "300,\"/a\",1,2,3,4");
+  EXPECT_FALSE(records[2].record);
+  EXPECT_EQ(records[3].text, "");
+}
+
 }  // namespace
 }  // namespace somorea::photo_ini

@@ -1,5 +1,5 @@
 """Frames of the Windows program under Wine: pin on top, vanish under the pointer, drag, release
-the pinning from the tray menu, and the dragged place saved at exit."""
+the pinning from the tray menu, and the dragged place saved soon after the drop and at exit."""
 
 import time
 import unittest
@@ -71,6 +71,9 @@ class Frames(WineTest):
         self.desk.move(720, 620)
         time.sleep(0.3)
         self.assertEqual(self.desk.geometry(frame)[:4], (400, 280, 200, 150))
+        # Saved a moment after the drop already, before any end.
+        wait_for(lambda: p.records()[0][2:4] == [str(280 * 15), str(400 * 15)], 5,
+                 what="the dragged place saved before the end")
         p.close_via_tray()
         p.wait_exit()
         self.assertEqual(p.records()[0][2:4], [str(280 * 15), str(400 * 15)])

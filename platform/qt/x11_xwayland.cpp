@@ -1,0 +1,213 @@
+#include "platform/qt/x11_xwayland.h"
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "platform/qt/xcb_helpers.h"
+
+namespace somorea::platform::qt::x11 {
+
+namespace {
+
+xcb_screen_t* Screen(xcb_connection_t* c) {
+  return xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+}
+
+xcb_atom_t OpacityAtom(xcb_connection_t* c) {
+  static const xcb_atom_t atom = [c] {
+    const char name[] = "_NET_WM_WINDOW_OPACITY";
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }();
+  return atom;
+}
+
+bool ExtensionPresent(xcb_connection_t* c, xcb_extension_t* extension) {
+  const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
+  return data && data->present;
+}
+
+bool OutputsAreXWayland(xcb_connection_t* c) {
+  if (!ExtensionPresent(c, &xcb_randr_id)) return false;
+  const Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
+      xcb_randr_get_screen_resources_current_reply(
+          c, xcb_randr_get_screen_resources_current(c, Root(c)), nullptr));
+  if (!resources) return false;
+  const xcb_randr_output_t* outputs =
+      xcb_randr_get_screen_resources_current_outputs(resources.get());
+  const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
+  if (count == 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const Reply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
+        c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr));
+    if (!info) return false;
+    const auto* name = reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get()));
+    const int length = xcb_randr_get_output_info_name_length(info.get());
+    constexpr char kPrefix[] = "XWAYLAND";
+    if (length < static_cast<int>(sizeof kPrefix - 1) ||
+        std::memcmp(name, kPrefix, sizeof kPrefix - 1) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A visual with an alpha channel, so that the cover's pixels are see-through by themselves.
+xcb_visualid_t ArgbVisual(xcb_screen_t* screen) {
+  for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
+       xcb_depth_next(&depths)) {
+    if (depths.data->depth != 32) continue;
+    for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+         xcb_visualtype_next(&visuals)) {
+      if (visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) return visuals.data->visual_id;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool OnXWayland() {
+  static const bool onXWayland = [] {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return false;
+    xcb_connection_t* c = Connection();
+    return c && OutputsAreXWayland(c);
+  }();
+  return onXWayland;
+}
+
+XWaylandFrame::XWaylandFrame(std::function<void()> onPointerSeen)
+    : onPointerSeen_(std::move(onPointerSeen)) {
+  QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+XWaylandFrame::~XWaylandFrame() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+  xcb_connection_t* c = Connection();
+  if (c && cover_[0]) {
+    for (const std::uint32_t window : cover_) xcb_destroy_window(c, window);
+    xcb_flush(c);
+  }
+}
+
+bool XWaylandFrame::createCover() {
+  if (cover_[0]) return true;
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  xcb_screen_t* screen = Screen(c);
+  const xcb_visualid_t argb = ArgbVisual(screen);
+  const std::uint8_t depth = argb ? 32 : screen->root_depth;
+  const xcb_visualid_t visual = argb ? argb : screen->root_visual;
+  xcb_colormap_t colormap = screen->default_colormap;
+  if (argb) {
+    colormap = xcb_generate_id(c);
+    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual);
+  }
+  // Not managed (override-redirect), so they stand above every managed window and never take
+  // the focus; the values in the order of their mask bits.
+  const std::uint32_t values[] = {
+      0,  // background pixel: transparent black
+      0,  // border pixel
+      1,  // override-redirect
+      XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_PRESS,
+      colormap,
+  };
+  for (std::uint32_t& window : cover_) {
+    window = xcb_generate_id(c);
+    xcb_create_window(c, depth, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                          XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
+                      values);
+    // Without an alpha channel, the compositor's opacity hides it.
+    if (!argb) {
+      const std::uint32_t transparent = 0;
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, OpacityAtom(c), XCB_ATOM_CARDINAL, 32,
+                          1, &transparent);
+    }
+  }
+  if (argb) xcb_free_colormap(c, colormap);
+  return true;
+}
+
+void XWaylandFrame::hiding(const QRect& frame) {
+  if (!createCover()) return;
+  xcb_connection_t* c = Connection();
+  // The screen as it is now: its size changes with the monitors.
+  const Reply<xcb_get_geometry_reply_t> root(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, Root(c)), nullptr));
+  if (!root) return;
+  const int width = root->width;
+  const int height = root->height;
+  // The hole, clipped to the screen; the cover is the screen around it.
+  QRect hole = QRect(frame.x() + 1, frame.y() + 1, frame.width() - 1, frame.height() - 1)
+                   .intersected(QRect(0, 0, width, height));
+  if (hole.isEmpty()) hole = QRect(0, 0, 0, 0);
+  const int holeRight = hole.x() + hole.width();
+  const int holeBottom = hole.y() + hole.height();
+  const QRect parts[] = {
+      QRect(0, 0, width, hole.y()),                                  // above
+      QRect(0, holeBottom, width, height - holeBottom),              // below
+      QRect(0, hole.y(), hole.x(), hole.height()),                   // left
+      QRect(holeRight, hole.y(), width - holeRight, hole.height()),  // right
+  };
+  for (std::size_t i = 0; i < std::size(cover_); ++i) {
+    const QRect& part = parts[i];
+    if (part.width() <= 0 || part.height() <= 0) {
+      xcb_unmap_window(c, cover_[i]);
+      continue;
+    }
+    const std::uint32_t geometry[] = {
+        static_cast<std::uint32_t>(part.x()), static_cast<std::uint32_t>(part.y()),
+        static_cast<std::uint32_t>(part.width()), static_cast<std::uint32_t>(part.height()),
+        XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(c, cover_[i],
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
+                         geometry);
+    xcb_map_window(c, cover_[i]);
+  }
+  xcb_flush(c);
+  covering_ = true;
+}
+
+void XWaylandFrame::removeCover() {
+  if (!covering_) return;
+  covering_ = false;
+  if (xcb_connection_t* c = Connection()) {
+    for (const std::uint32_t window : cover_) xcb_unmap_window(c, window);
+    xcb_flush(c);
+  }
+}
+
+void XWaylandFrame::showing() { removeCover(); }
+
+bool XWaylandFrame::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (!covering_ || eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  const std::uint8_t type = event->response_type & 0x7f;
+  xcb_window_t window = XCB_NONE;
+  if (type == XCB_ENTER_NOTIFY) {
+    window = reinterpret_cast<const xcb_enter_notify_event_t*>(event)->event;
+  } else if (type == XCB_MOTION_NOTIFY) {
+    window = reinterpret_cast<const xcb_motion_notify_event_t*>(event)->event;
+  } else if (type == XCB_BUTTON_PRESS) {
+    window = reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
+  }
+  if (window == XCB_NONE ||
+      std::find(std::begin(cover_), std::end(cover_), window) == std::end(cover_)) {
+    return false;
+  }
+  // The X server now knows where the pointer is: the cover has done its work.
+  removeCover();
+  if (onPointerSeen_) onPointerSeen_();
+  return true;
+}
+
+}  // namespace somorea::platform::qt::x11

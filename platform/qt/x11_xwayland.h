@@ -1,0 +1,54 @@
+// Frames on a Wayland desktop, where the program is an X11 client of XWayland.
+//
+// XWayland hears of the pointer only while it is over an X window: over a native window or the
+// bare desktop the X server keeps answering the last point it saw. A frame that vanished from
+// under the pointer leaves it over whatever lay beneath, and the hover test would see the
+// pointer inside for as long as it stays off X windows. So while a frame is hidden, four
+// invisible windows cover the rest of the screen: the pointer cannot leave the frame's
+// rectangle without entering one, and that entry tells the X server where the pointer is. The
+// cover goes at its first pointer event, so a click lands where the user aims it. (One window
+// with a hole cut by an input shape would be simpler, but compositors hand an X window the
+// pointer over its whole rectangle, whatever its input shape says.)
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QRect>
+#include <cstdint>
+#include <functional>
+
+namespace somorea::platform::qt::x11 {
+
+// Whether the program is an X11 client of XWayland under a Wayland session: Qt talks to an X
+// server, the session names a Wayland display, and the X server's outputs are XWayland's
+// (it names each RandR output "XWAYLAND<n>"). Asked once.
+bool OnXWayland();
+
+// What one frame window needs on XWayland.
+class XWaylandFrame : public QAbstractNativeEventFilter {
+ public:
+  // onPointerSeen runs when the cover has told the X server where the pointer is: the pointer
+  // moved without any motion that the program's pointer tracker hears of.
+  explicit XWaylandFrame(std::function<void()> onPointerSeen);
+  ~XWaylandFrame() override;
+  XWaylandFrame(const XWaylandFrame&) = delete;
+  XWaylandFrame& operator=(const XWaylandFrame&) = delete;
+
+  // The frame, standing at this rectangle (screen pixels), is about to be unmapped: the cover
+  // leaves open only the points where the hover test finds the pointer inside, all of the
+  // frame but its leftmost column and its top row.
+  void hiding(const QRect& frame);
+  // The frame is about to be mapped again.
+  void showing();
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ private:
+  bool createCover();
+  void removeCover();
+
+  std::function<void()> onPointerSeen_;
+  std::uint32_t cover_[4] = {};  // above, below, left and right of the frame
+  bool covering_ = false;
+};
+
+}  // namespace somorea::platform::qt::x11
