@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QTimer>
+#include <vector>
 
 #include "app/photo_ini.h"
 #include "app/photo_size.h"
@@ -21,9 +22,30 @@ namespace somorea::platform::qt {
 
 namespace {
 
-// The program lays itself out in whole device pixels (twips over the screen's twips per
-// pixel); Qt's own scaling would blur the photos. X11 is the only session type that gives
-// global positions, the pointer and keep-above: under Wayland the program runs on XWayland.
+// Qt's scaling variables, which desktops and users set (Plasma writes QT_SCREEN_SCALE_FACTORS
+// when a scale is chosen). The program lays itself out in whole device pixels from the screen's
+// dpi alone (twips over the screen's twips per pixel): a Qt scale would change the frames'
+// sizes and places, the stored sizes and the settings window.
+constexpr const char* kScaleVariables[] = {
+    "QT_ENABLE_HIGHDPI_SCALING",       "QT_SCALE_FACTOR",
+    "QT_SCREEN_SCALE_FACTORS",         "QT_AUTO_SCREEN_SCALE_FACTOR",
+    "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_DEVICE_PIXEL_RATIO"};
+
+struct SavedVariable {
+  const char* name;
+  bool set;
+  QByteArray value;
+};
+
+// Qt reads them once, as the application starts; what the program starts (the opener of
+// help.txt) gets them back as the desktop set them.
+std::vector<SavedVariable>& SavedScaleVariables() {
+  static std::vector<SavedVariable> saved;
+  return saved;
+}
+
+// X11 is the only session type that gives global positions, the pointer and keep-above: under
+// Wayland the program runs on XWayland.
 int& PrepareEnvironment(int& argc) {
 #ifdef __GLIBC__
   // Pictures are big blocks that come and go: each in memory of its own, given back to the
@@ -31,13 +53,25 @@ int& PrepareEnvironment(int& argc) {
   // picture let go, and later pictures stay in its heaps after they are freed.)
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-  if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  for (const char* name : kScaleVariables) {
+    SavedScaleVariables().push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    qunsetenv(name);
   }
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   return argc;
+}
+
+void RestoreScaleVariables() {
+  for (const SavedVariable& v : SavedScaleVariables()) {
+    if (v.set) {
+      qputenv(v.name, v.value);
+    } else {
+      qunsetenv(v.name);
+    }
+  }
 }
 
 // The photos that the start-up sequence will show, each with the size its frame is given: the
@@ -88,6 +122,7 @@ struct QtApplication::Impl {
 };
 
 QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
+  RestoreScaleVariables();
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName("somorea");
   QApplication::setFont(JapaneseFont({"ＭＳ Ｐゴシック", 9, false}));

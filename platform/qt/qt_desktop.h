@@ -17,6 +17,7 @@
 class QAbstractItemView;
 class QFileDialog;
 class QLineEdit;
+class QMenu;
 class QSystemTrayIcon;
 
 namespace somorea::platform::qt {
@@ -62,6 +63,9 @@ class QtDesktop : public QObject, public Desktop {
   Twips toTwipsX(int pixels) const;
   Twips toTwipsY(int pixels) const;
 
+  // Whether the tray icon's context menu is open or opening.
+  bool trayShowsMenu() const;
+
   // Starts decoding these picture files, each for a use within its size, on other threads;
   // loadPicture takes what they decoded while the file is unchanged. endPrefetch lets go of
   // whatever was not taken.
@@ -85,6 +89,8 @@ class QtDesktop : public QObject, public Desktop {
 
  private:
   void deliverTrayMessage(WindowHandle hWnd, int mouseMessage);
+  // The icon's context menu: the window's pop-up-only menu, its items shared.
+  void fillTrayMenu(QMenu& trayMenu, WindowHandle hWnd);
 
   // A decoded picture by the file it came from: the path, and the size, times and inode that
   // tell whether the file is still the one decoded. Held weakly, so that a second load of an
@@ -112,6 +118,8 @@ class QtDesktop : public QObject, public Desktop {
   std::map<WindowHandle, QtFormWindow*> forms_;
   std::map<IconHandle, QIcon> icons_;
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> trayIcons_;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, QPointer<QMenu>> trayMenus_;
+  bool trayMenuOpening_ = false;
   bool ending_ = false;
   bool failed_ = false;
   std::unique_ptr<PointerTracker> pointer_;  // made on the first hover tick

@@ -227,7 +227,16 @@ Menu& QtFormWindow::addMenu(const std::string& caption) {
   return ref;
 }
 
+QMenu* QtFormWindow::popUpOnlyMenu() const {
+  for (QMenu* menu : menus_) {
+    if (!menu->menuAction()->isVisible()) return menu;
+  }
+  return nullptr;
+}
+
 void QtFormWindow::popupMenu(Menu& menu) {
+  // The tray is showing its copy of the menu already (a right click): one menu at a time.
+  if (desktop_.trayShowsMenu()) return;
   auto& qtMenu = static_cast<QtMenu&>(menu);
   // exec returns after the chosen item's handler has run.
   qtMenu.menu()->exec(QCursor::pos());

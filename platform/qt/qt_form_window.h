@@ -58,6 +58,8 @@ class QtFormWindow : public FormWindow {
   IconHandle icon() const override { return icon_; }
   void popupMenu(Menu& menu) override;
 
+  // The form's menu that is off its menu bar, serving only as a pop-up menu; null when none.
+  QMenu* popUpOnlyMenu() const;
   // A mouse message of the tray icon, as a mouse move with x in twips.
   void deliverMouseMove(std::int16_t button, std::int16_t shift, float x, float y);
   QWidget& widget() { return widget_; }

@@ -43,8 +43,8 @@ void QtTimer::setInterval(int milliseconds) {
   if (enabled()) clock_.start(id_, interval_);
 }
 
-// An ordinary top-level window: KWin, also under Wayland, hides utility windows (Qt::Tool)
-// while their program is not the active one.
+// An ordinary top-level window: window managers hide utility windows of inactive programs by
+// policy (KWin's default, also under Wayland), and stack a group's windows together.
 FrameWidget::FrameWidget(QtFrameWindow& owner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       owner_(owner) {
@@ -106,6 +106,28 @@ void FrameWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) owner_.followingPointer_ = false;
 }
 
+bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  // A window manager that places a window as it maps it (a frame hung without a position) may
+  // tell the window nothing of the place, and Qt keeps the position it had; another (KWin) maps
+  // the window before it moves its frame into place. So whenever the X server tells of a map,
+  // reparent or configure, the frame takes its place from the server. (Moving the widget there
+  // would send the window manager a configure request of its own.)
+  int x = 0;
+  int y = 0;
+  if (eventType == "xcb_generic_event_t" && x11::PlaceAfter(message, winId(), x, y) &&
+      QPoint(x, y) != owner_.position_) {
+    owner_.position_ = QPoint(x, y);
+    owner_.desktop_.hoverClock().wake();
+  }
+  return QWidget::nativeEvent(eventType, message, result);
+}
+
+void FrameWidget::moveEvent(QMoveEvent* event) {
+  // Qt learned of a move: the program's own, or the window manager's (a drag).
+  QWidget::moveEvent(event);
+  owner_.position_ = pos();
+}
+
 bool FrameWidget::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::Move:
@@ -162,19 +184,18 @@ QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
 
 QtFrameWindow::~QtFrameWindow() = default;
 
-Twips QtFrameWindow::left() const { return desktop_.toTwipsX(widget_.x()); }
-Twips QtFrameWindow::top() const { return desktop_.toTwipsY(widget_.y()); }
+Twips QtFrameWindow::left() const { return desktop_.toTwipsX(position_.x()); }
+Twips QtFrameWindow::top() const { return desktop_.toTwipsY(position_.y()); }
 Twips QtFrameWindow::width() const { return desktop_.toTwipsX(widget_.width()); }
 Twips QtFrameWindow::height() const { return desktop_.toTwipsY(widget_.height()); }
-// A hidden widget's move or resize sends its event only when it is shown; the hover ticks read
-// the new geometry at once.
-void QtFrameWindow::setLeft(Twips v) {
-  widget_.move(desktop_.toPixelsX(v), widget_.y());
-  desktop_.hoverClock().wake();
-}
+// A hidden widget's move sends its event only when it is shown; the hover ticks read the new
+// place at once.
+void QtFrameWindow::setLeft(Twips v) { moveTo({desktop_.toPixelsX(v), position_.y()}); }
+void QtFrameWindow::setTop(Twips v) { moveTo({position_.x(), desktop_.toPixelsY(v)}); }
 
-void QtFrameWindow::setTop(Twips v) {
-  widget_.move(widget_.x(), desktop_.toPixelsY(v));
+void QtFrameWindow::moveTo(QPoint place) {
+  position_ = place;
+  widget_.move(place);
   desktop_.hoverClock().wake();
 }
 
@@ -197,21 +218,30 @@ void QtFrameWindow::setVisible(bool visible) {
     if (visible) {
       xwayland_->showing();
     } else {
-      xwayland_->hiding(widget_.geometry());
+      xwayland_->hiding(QRect(position_, widget_.size()));
     }
   }
   if (visible) {
-    // The window manager forgets a window's states while it is unmapped.
-    x11::SetInitialStates(widget_.winId(), true, topmost_);
+    // The window manager forgets a window's states while it is unmapped. A pinned frame is
+    // mapped without the state above and asks for it once mapped (below).
+    x11::SetInitialStates(widget_.winId(), true);
+    if (independentWindow_ != widget_.winId()) {
+      independentWindow_ = widget_.winId();
+      x11::MakeIndependent(independentWindow_);
+    }
     // Once placed, a frame comes back exactly where it was, not where the window manager
     // would put a new window.
-    if (everShown_) widget_.move(widget_.pos());
+    if (everShown_) moveTo(position_);
     everShown_ = true;
     // The face is in place before the window is mapped, so that the server paints it at once;
     // a frame shown again as it was (the hover test) sends nothing.
     refreshFace();
   }
   widget_.setVisible(visible);
+  // A window mapped with the state above is kept above by icewm even after it was asked to
+  // remove the state (the release command); a state asked for on the mapped window, as a pin
+  // asks for it, it removes when asked.
+  if (visible && topmost_) x11::RequestAbove(widget_.winId(), true);
 }
 
 WindowHandle QtFrameWindow::hWnd() const {
@@ -311,8 +341,8 @@ void QtFrameWindow::beginCaptionDrag() {
         "follows the pointer"));
   }
   followingPointer_ = true;
-  pointerOffset_ = pressPosition_ - widget_.pos();
-  widget_.move(movePosition_ - pointerOffset_);
+  pointerOffset_ = pressPosition_ - position_;
+  moveTo(movePosition_ - pointerOffset_);
 }
 
 }  // namespace somorea::platform::qt

@@ -53,6 +53,8 @@ class FrameWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+  void moveEvent(QMoveEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   // Moves, resizes, shows and hides, whoever makes them: the hover ticks read them.
@@ -92,6 +94,7 @@ class QtFrameWindow : public FrameWindow {
   void faceChanged();
   // Makes the server's face match the picture and the size, if it does not yet.
   void refreshFace();
+  void moveTo(QPoint place);
   // The picture as the face shows it: at its own size from the top-left corner where the frame
   // holds that, else the whole picture scaled down smoothly in its aspect to fit the frame.
   QImage faceImage() const;
@@ -102,6 +105,11 @@ class QtFrameWindow : public FrameWindow {
   QtTimer timer_;
   bool topmost_ = false;
   bool everShown_ = false;
+  // Where the frame stands on the screen, pixels: as Qt last learned it, or as the X server
+  // told at the last map, whichever came later.
+  QPoint position_;
+  // The X window last made a window of its own, out of the program's window group.
+  WId independentWindow_ = 0;
   // Whether the face is painted by the program (off X11, or the server would not hold it).
   bool painted_ = false;
   // The window, size and picture that the server's face was made for.

@@ -1,5 +1,7 @@
 // Tray icons, and their clicks delivered as the record's mouse messages.
+#include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstring>
 
 #include "platform/qt/fallback_log.h"
@@ -25,6 +27,8 @@ void QtDesktop::notifyIcon(std::uint32_t message, const TrayIconData& data) {
     trayIcons_.erase(it);
     icon->hide();
     icon->deleteLater();
+    if (QMenu* menu = trayMenus_[key]) menu->deleteLater();
+    trayMenus_.erase(key);
     return;
   }
   if (message != NIM_ADD || trayIcons_.count(key)) return;
@@ -45,6 +49,23 @@ void QtDesktop::notifyIcon(std::uint32_t message, const TrayIconData& data) {
                        if (reason == QSystemTrayIcon::Context)
                          deliverTrayMessage(hWnd, WM_RBUTTONDOWN);
                      });
+    // A StatusNotifierItem host (the Xfce panel, Plasma) shows, on a right click, the icon's
+    // exported context menu, or its own menu when the icon has none. So the icon has one: a copy
+    // of the window's pop-up menu, the same items. An XEmbed tray's right click shows the copy
+    // too. Either way the right press reaches the window as the icon's message just before the
+    // copy opens, and the window's own pop-up stays closed meanwhile.
+    auto* trayMenu = new QMenu;
+    trayMenus_[key] = trayMenu;
+    QObject::connect(trayMenu, &QMenu::aboutToShow, this, [this, trayMenu, hWnd] {
+      fillTrayMenu(*trayMenu, hWnd);
+      trayMenuOpening_ = true;
+      deliverTrayMessage(hWnd, WM_RBUTTONDOWN);
+      trayMenuOpening_ = false;
+    });
+    icon->setContextMenu(trayMenu);
+    // The window makes its menu pop-up-only once the icon is there, before the program waits
+    // for events: a host reads the menu's items before it first shows it.
+    QTimer::singleShot(0, trayMenu, [this, trayMenu, hWnd] { fillTrayMenu(*trayMenu, hWnd); });
   }
   icon->show();
   if (FallbacksLogged() && !QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -53,6 +74,22 @@ void QtDesktop::notifyIcon(std::uint32_t message, const TrayIconData& data) {
         "settings window"));
   }
   trayIcons_[key] = std::move(icon);
+}
+
+void QtDesktop::fillTrayMenu(QMenu& trayMenu, WindowHandle hWnd) {
+  const auto form = forms_.find(hWnd);
+  QMenu* menu = form == forms_.end() ? nullptr : form->second->popUpOnlyMenu();
+  if (!menu || trayMenu.actions() == menu->actions()) return;
+  trayMenu.clear();  // the items belong to the window's menu and stay
+  trayMenu.addActions(menu->actions());
+}
+
+bool QtDesktop::trayShowsMenu() const {
+  if (trayMenuOpening_) return true;
+  for (const auto& [key, menu] : trayMenus_) {
+    if (menu && menu->isVisible()) return true;
+  }
+  return false;
 }
 
 void QtDesktop::deliverTrayMessage(WindowHandle hWnd, int mouseMessage) {

@@ -25,6 +25,7 @@ struct Atoms {
   xcb_atom_t above = XCB_ATOM_NONE;
   xcb_atom_t supported = XCB_ATOM_NONE;
   xcb_atom_t moveResize = XCB_ATOM_NONE;
+  xcb_atom_t clientLeader = XCB_ATOM_NONE;
 };
 
 const Atoms& GetAtoms(xcb_connection_t* c) {
@@ -36,6 +37,7 @@ const Atoms& GetAtoms(xcb_connection_t* c) {
     a.above = Atom(c, "_NET_WM_STATE_ABOVE");
     a.supported = Atom(c, "_NET_SUPPORTED");
     a.moveResize = Atom(c, "_NET_WM_MOVERESIZE");
+    a.clientLeader = Atom(c, "WM_CLIENT_LEADER");
     return a;
   }();
   return atoms;
@@ -66,7 +68,7 @@ void SendToRoot(xcb_connection_t* c, const xcb_client_message_event_t& event) {
 
 bool Available() { return Connection() != nullptr; }
 
-void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool above) {
+void SetInitialStates(std::uintptr_t window, bool skipTaskbar) {
   xcb_connection_t* c = Connection();
   if (!c) return;
   const Atoms& a = GetAtoms(c);
@@ -75,10 +77,55 @@ void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool above) {
     states.push_back(a.skipTaskbar);
     states.push_back(a.skipPager);
   }
-  if (above) states.push_back(a.above);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), a.state,
                       XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(states.size()), states.data());
   xcb_flush(c);
+}
+
+void MakeIndependent(std::uintptr_t window) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  const auto w = static_cast<xcb_window_t>(window);
+  xcb_delete_property(c, w, XCB_ATOM_WM_TRANSIENT_FOR);
+  xcb_delete_property(c, w, GetAtoms(c).clientLeader);
+  // WM_HINTS: flags, input, initial state, icon pixmap, window, x, y, mask, window group.
+  constexpr std::uint32_t kWindowGroupHint = 1u << 6;
+  constexpr int kFields = 9;
+  const auto cookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kFields);
+  const auto reply = Owned(xcb_get_property_reply(c, cookie, nullptr));
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == kFields * 4) {
+    std::uint32_t hints[kFields];
+    std::memcpy(hints, xcb_get_property_value(reply.get()), sizeof hints);
+    hints[0] &= ~kWindowGroupHint;
+    hints[8] = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        kFields, hints);
+  }
+  xcb_flush(c);
+}
+
+bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y) {
+  const auto* e = static_cast<const xcb_generic_event_t*>(event);
+  const auto type = e->response_type & 0x7f;
+  if (type == XCB_CONFIGURE_NOTIFY && (e->response_type & 0x80)) {
+    // Sent by the window manager: the place on the root, whatever the window's parent.
+    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(event);
+    x = configure->x;
+    y = configure->y;
+    return true;
+  }
+  if (type != XCB_MAP_NOTIFY && type != XCB_REPARENT_NOTIFY && type != XCB_CONFIGURE_NOTIFY) {
+    return false;
+  }
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const auto cookie =
+      xcb_translate_coordinates(c, static_cast<xcb_window_t>(window), Root(c), 0, 0);
+  const auto reply = Owned(xcb_translate_coordinates_reply(c, cookie, nullptr));
+  if (!reply) return false;
+  x = reply->dst_x;
+  y = reply->dst_y;
+  return true;
 }
 
 void RequestAbove(std::uintptr_t window, bool above) {

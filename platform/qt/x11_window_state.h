@@ -11,7 +11,18 @@ bool Available();
 
 // Before a window is mapped: the states it is to be mapped with (the window manager drops
 // _NET_WM_STATE when a window is withdrawn).
-void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool above);
+void SetInitialStates(std::uintptr_t window, bool skipTaskbar);
+
+// Makes a top-level window a window of its own for the window manager: no WM_TRANSIENT_FOR, no
+// WM_CLIENT_LEADER and no window group in WM_HINTS. Window managers stack, hide and raise a
+// group's or a leader's windows together, and toolkits give every window the same leader.
+void MakeIndependent(std::uintptr_t window);
+
+// Where the window's top-left corner stands on the root window after an X event (as Qt hands
+// it to a widget) that may have moved it: its map, a reparent or a configure. The window
+// manager's own configure event tells the place; after the others the X server is asked.
+// False for any other event.
+bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y);
 
 // On a mapped window: asks the window manager to add or remove _NET_WM_STATE_ABOVE.
 void RequestAbove(std::uintptr_t window, bool above);

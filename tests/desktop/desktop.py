@@ -47,8 +47,8 @@ def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
 class Desktop:
     """One X server with icewm. dpi 96 gives 15 twips per pixel, 120 gives 12."""
 
-    def __init__(self, width=1280, height=1024, dpi=96):
-        self.width, self.height, self.dpi = width, height, dpi
+    def __init__(self, width=1280, height=1024, dpi=96, session="icewm"):
+        self.width, self.height, self.dpi, self.session = width, height, dpi, session
         self.home = tempfile.mkdtemp(prefix="somorea-desktop-")
         self.procs = []
         read_fd, write_fd = os.pipe()
@@ -69,14 +69,13 @@ class Desktop:
         if dpi != 96:
             self.x(["xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set",
                     "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n"])
-        self.wm = self.spawn(["icewm"])
-        wait_for(self._wm_ready, 15, what="the window manager")
-        wait_for(lambda: self.search_name("^SystemTray$"), 15, what="the tray")
+        SESSIONS[session](self)
 
     # --- processes ---
     def spawn(self, argv, cwd=None, env=None, stderr=subprocess.DEVNULL, **kw):
-        p = subprocess.Popen(argv, cwd=cwd, env=env or self.env, stdout=subprocess.DEVNULL,
-                             stderr=stderr, start_new_session=True, **kw)
+        kw.setdefault("stdout", subprocess.DEVNULL)
+        p = subprocess.Popen(argv, cwd=cwd, env=env or self.env, stderr=stderr,
+                             start_new_session=True, **kw)
         self.procs.append(p)
         return p
 
@@ -98,6 +97,12 @@ class Desktop:
         if check and r.returncode != 0:
             raise RuntimeError(f"{argv}: {r.stderr}")
         return r.stdout
+
+    def _cm_ready(self):
+        """Whether a compositing manager owns the screen's selection (xprop cannot say)."""
+        r = subprocess.run(["xdotool", "search", "--class", "picom"], env=self.env,
+                           capture_output=True)
+        return r.returncode == 0
 
     def _wm_ready(self):
         out = self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
@@ -146,6 +151,20 @@ class Desktop:
         out = self.x(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False)
         return set(re.findall(r"_NET_WM_STATE_[A-Z_]+", out))
 
+    def group_links(self, wid):
+        """What ties the window to others for the window manager: WM_TRANSIENT_FOR,
+        WM_CLIENT_LEADER and a window group in WM_HINTS, those that are set."""
+        out = self.x(["xprop", "-id", str(wid), "WM_TRANSIENT_FOR", "WM_CLIENT_LEADER",
+                      "WM_HINTS"], check=False)
+        links = set()
+        if re.search(r"^WM_TRANSIENT_FOR\(WINDOW\)", out, re.M):
+            links.add("WM_TRANSIENT_FOR")
+        if re.search(r"^WM_CLIENT_LEADER\(WINDOW\)", out, re.M):
+            links.add("WM_CLIENT_LEADER")
+        if "group leader" in out:
+            links.add("window group")
+        return links
+
     def taskbar_titles(self):
         """Titles of the windows the window manager lists for its taskbar."""
         out = self.x(["xprop", "-root", "_NET_CLIENT_LIST"], check=False)
@@ -159,24 +178,73 @@ class Desktop:
         return titles
 
     def tray_icon_of(self, pid):
-        """The tray icon window that icewm embedded for the process, if any."""
-        lines = self.x(["xwininfo", "-root", "-tree"]).splitlines()
-        for i, line in enumerate(lines):
-            if '"YXTrayEmbedder"' not in line:
+        """The process's tray icon window that the tray embedded (XEmbed), if any: a small
+        mapped window of the process named after it, inside another program's window."""
+        for depth, wid, name, x, y, w, h in self._tree_lines():
+            if depth <= 5 or name != "somorea" or not (1 < w <= 64 and h <= 64):
                 continue
-            for following in lines[i + 1:i + 4]:
-                m = re.match(r"\s*(0x[0-9a-f]+) ", following)
-                if m:
-                    wid = int(m.group(1), 16)
-                    if self.pid_of(wid) == pid:
-                        return wid
-                    break
+            try:
+                if (self.pid_of(wid) == pid and self.mapped(wid)
+                        and self.pid_of(self.parent_of(wid)) != pid):
+                    return wid
+            except RuntimeError:  # gone while looked at
+                continue
         return None
 
     def tray_icon_centre(self, pid):
+        if self.session == "xfce":
+            return wait_for(self.panel_icon_centre, 10, what="the icon on the Xfce panel")
         wid = wait_for(lambda: self.tray_icon_of(pid), 10, what="the tray icon docked")
         x, y, w, h, _ = self.geometry(wid)
         return x + w // 2, y + h // 2
+
+    def panel_icon_centre(self):
+        """The centre of the one icon on the Xfce panel of this desktop (the program's; the
+        panel draws a StatusNotifierItem's icon itself): the panel's ink right of its handle."""
+        panel = [w for w in self.search_name("^xfce4-panel$") if self.mapped(w)]
+        if not panel:
+            return None
+        x, y, w, h, _ = self.geometry(panel[0])
+        shot = self.grab(x, y, w, h)
+        box = shot.ink_box((x + 12, y + 2, w - 12, h - 4), shot.pixel(x + w - 2, y + h // 2))
+        return (box[0] + box[2] // 2, box[1] + box[3] // 2) if box else None
+
+    def menus_of_others(self, pid):
+        """Mapped pop-up menus of other processes than the given one (a panel's)."""
+        found = []
+        for wid in re.findall(r"^\s*(0x[0-9a-f]+)", self.x(["xwininfo", "-root", "-children"]),
+                              re.M):
+            info = self.x(["xwininfo", "-id", wid], check=False)
+            if ("IsViewable" in info and "Override Redirect State: yes" in info
+                    and self.pid_of(int(wid, 16)) != pid
+                    and "MENU" in self.x(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"],
+                                         check=False)):
+                found.append(int(wid, 16))
+        return found
+
+    def open_tray_menu(self, pid, button=1, known=()):
+        """Clicks the process's tray icon until a menu is up and stays up: the program's own, or
+        the one a StatusNotifierItem host draws from the icon's exported menu (the Xfce panel).
+        On a fresh openbox + tint2 + picom desktop the first pop-up of the first program may be
+        lost or close at once; a second click opens it."""
+        def menus():
+            return [w for w in self.popups(pid, tool_tips=False) + self.menus_of_others(pid)
+                    if w not in known]
+
+        def steady():
+            if not menus():
+                return None
+            time.sleep(0.3)
+            return menus() or None
+
+        for attempt in range(3):
+            self.click(*self.tray_icon_centre(pid), button)
+            try:
+                return wait_for(steady, 2 + 4 * attempt, what="the tray icon's menu")
+            except AssertionError:
+                if attempt == 2:
+                    raise
+        return None
 
     def screenshot(self, name):
         os.makedirs(OUT, exist_ok=True)
@@ -273,6 +341,21 @@ class Desktop:
         out = self.x(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
         return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
 
+    def server_stacking(self):
+        """The root's children as the X server stacks them, the top one first."""
+        out = self.x(["xwininfo", "-root", "-children"])
+        return [int(v, 16) for v in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
+
+    def top_level(self, wid):
+        """The child of the root that holds the window: the window manager's frame of it."""
+        while True:
+            out = self.x(["xwininfo", "-id", str(wid), "-tree"])
+            root = int(re.search(r"Root window id: (0x[0-9a-f]+)", out).group(1), 16)
+            parent = int(re.search(r"Parent window id: (0x[0-9a-f]+)", out).group(1), 16)
+            if parent == root:
+                return wid
+            wid = parent
+
     def _tree_lines(self):
         """(indent, id, name, absolute x, y, width, height) for every window of the tree."""
         rows = []
@@ -297,14 +380,17 @@ class Desktop:
                 return r[3] + r[5] // 2, r[4] + r[6] // 2
         raise AssertionError(f"no close box on window {wid:#x}")
 
-    def popups(self, pid):
-        """The process's mapped pop-up windows (menus): override-redirect, so not managed."""
+    def popups(self, pid, tool_tips=True):
+        """The process's mapped pop-up windows (menus, tool tips unless told not): override-
+        redirect, so not managed."""
         found = []
         for wid in re.findall(r"^\s*(0x[0-9a-f]+)", self.x(["xwininfo", "-root", "-children"]),
                               re.M):
             info = self.x(["xwininfo", "-id", wid], check=False)
             if ("IsViewable" in info and "Override Redirect State: yes" in info
-                    and self.pid_of(int(wid, 16)) == pid):
+                    and self.pid_of(int(wid, 16)) == pid
+                    and (tool_tips or "TOOLTIP" not in self.x(
+                        ["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"], check=False))):
                 found.append(int(wid, 16))
         return found
 
@@ -313,7 +399,7 @@ class Desktop:
         items stand between two separators from the top ([2, 1, 1]: two items, a line, one item,
         a line, one item)."""
         x, y, w, h, _ = self.geometry(wid)
-        rgb = subprocess.run(["import", "-window", "root", "-crop", f"1x{h}+{x + 8}+{y}",
+        rgb = subprocess.run(["import", "-window", "root", "-crop", f"1x{h}+{x + w // 8}+{y}",
                               "+repage", "-depth", "8", "rgb:-"], env=self.env,
                              capture_output=True, check=True).stdout
         rows = [rgb[3 * i:3 * i + 3] for i in range(h)]
@@ -336,6 +422,89 @@ class Desktop:
             step = (bottom - top) / count
             centres += [(x + w // 2, y + round(top + step * (k + 0.5))) for k in range(count)]
         return centres
+
+
+def _icewm(desk):
+    desk.wm = desk.spawn(["icewm"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+    wait_for(lambda: desk.search_name("^SystemTray$"), 15, what="the tray")
+
+
+def _tint2(desk):
+    """tint2 with its default panel: a taskbar and an XEmbed tray."""
+    desk.spawn(["tint2"])
+    wait_for(lambda: desk.search_name("^tint2$"), 15, what="the tint2 panel")
+
+
+def _openbox(desk):
+    desk.wm = desk.spawn(["openbox", "--sm-disable"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+    _tint2(desk)
+
+
+def _picom(desk):
+    _openbox(desk)
+    desk.spawn(["picom", "--backend", "xrender", "--no-fading-openclose"])
+    wait_for(desk._cm_ready, 15, what="the compositor")
+
+
+def _dbus(desk):
+    """A session bus of the desktop's own, for the programs that need one."""
+    bus = desk.spawn(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                     stdout=subprocess.PIPE)
+    desk.procs[-1] = bus
+    desk.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+
+
+def _kwin(desk):
+    """KWin as it comes, with its own settings in a fresh home, and tint2 as the tray."""
+    _dbus(desk)
+    desk.wm = desk.spawn(["kwin_x11", "--replace"])
+    wait_for(desk._wm_ready, 30, what="the window manager")
+    _tint2(desk)
+
+
+# One bottom panel of the Xfce panel with the notification area alone (it hosts
+# StatusNotifierItem icons on the session bus, and XEmbed icons), so that the program's icon is
+# the panel's only ink.
+XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+
+def _xfce(desk):
+    """xfwm4 and the Xfce panel with a session bus, as an Xfce session has them."""
+    _dbus(desk)
+    channels = os.path.join(desk.env["XDG_CONFIG_HOME"], "xfce4", "xfconf",
+                            "xfce-perchannel-xml")
+    os.makedirs(channels, exist_ok=True)
+    with open(os.path.join(channels, "xfce4-panel.xml"), "w") as f:
+        f.write(XFCE_PANEL)
+    desk.wm = desk.spawn(["xfwm4", "--compositor=off", "--sm-client-disable"])
+    wait_for(desk._wm_ready, 30, what="the window manager")
+    desk.spawn(["xfce4-panel", "--sm-client-disable"])
+    wait_for(lambda: desk.search_name("^xfce4-panel$"), 30, what="the Xfce panel")
+
+
+SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin,
+            "xfce": _xfce}
 
 
 class Program:
@@ -515,11 +684,12 @@ class SettingsWindow:
     def wait_painted(self):
         """Until the window has drawn itself where it was uncovered: X leaves an uncovered area
         as it was until the program paints it. The client area's left margin, where no control
-        stands, is then all in the window's own light colour."""
-        ox, oy = self.client_origin()
+        stands, is then all in the window's own light colour. (Looked for where the window
+        stands at each look: KWin maps a window and then moves it into place.)"""
         _, h = self.client_size()
 
         def painted():
+            ox, oy = self.client_origin()
             shot = self.desk.grab(ox + 2, oy, 1, h)
             colours = {shot.pixel(ox + 2, oy + j) for j in range(h)}
             if len(colours) != 1:
@@ -625,10 +795,11 @@ class DesktopTest(unittest.TestCase):
     """One desktop for each test class; each test starts and ends its own program."""
 
     dpi = 96
+    session = "icewm"
 
     @classmethod
     def setUpClass(cls):
-        cls.desk = Desktop(dpi=cls.dpi)
+        cls.desk = Desktop(dpi=cls.dpi, session=cls.session)
 
     @classmethod
     def tearDownClass(cls):

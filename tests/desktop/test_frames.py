@@ -39,9 +39,9 @@ class FrameInteraction(DesktopTest):
         the program has dealt with every earlier input."""
         photo = self.picture("photo.jpg", 300, 200, "red")
         marker = self.picture("marker.gif", 100, 80, "blue")
-        t = 1440 // self.dpi  # twips per pixel
-        p = self.start(f'1,"{photo}",{200 * t},{100 * t},{302 * t},{202 * t}\r\n'
-                       f'1,"{marker}",{600 * t},{800 * t},{102 * t},{82 * t}\r\n')
+        t = lambda pixels: round(pixels * 1440 / self.dpi)  # to whole twips
+        p = self.start(f'1,"{photo}",{t(200)},{t(100)},{t(302)},{t(202)}\r\n'
+                       f'1,"{marker}",{t(600)},{t(800)},{t(102)},{t(82)}\r\n')
         frame, mark = p.window("Form2"), p.window("Form3")
         for wid in (frame, mark):
             wait_for(lambda: self.desk.mapped(wid), what="a restored frame mapped")
@@ -74,6 +74,9 @@ class FrameInteraction(DesktopTest):
                 self.assertTrue({ABOVE, SKIP_TASKBAR} <= self.desk.net_wm_state(frame))
                 self.assertNotIn("Form2", self.desk.taskbar_titles())
                 self.assertEqual(self.desk.geometry(frame)[:4], FRAME)
+                # A window of its own: nothing for a window manager to stack or hide it with.
+                self.assertEqual(self.desk.group_links(frame), set())
+                self.assertNotEqual(self.desk.active_window(), frame)
             self.desk.move(*INSIDE)
             self.shown(frame, False)
             self.desk.move(*OUTSIDE)
@@ -127,7 +130,8 @@ class FrameInteraction(DesktopTest):
             # Shown again, it is still pinned: raising the other window leaves it beneath.
             self.desk.xdotool("windowactivate", xm)
             wait_for(red, what="the frame over the other window once more")
-        self.assertEqual(self.desk.stacking()[-1], frame)
+        self.assertLess(self.desk.server_stacking().index(self.desk.top_level(frame)),
+                        self.desk.server_stacking().index(self.desk.top_level(xm)))
 
     def test_left_drag_moves_an_unpinned_frame_by_the_pointers_delta(self):
         p, frame = self.start_frames()
@@ -177,6 +181,25 @@ class FrameInteraction(DesktopTest):
 class FrameInteractionAt120Dpi(FrameInteraction):
     """12 twips per pixel: the same pixels in other twips."""
     dpi = 120
+
+
+class HoverAt144Dpi(FrameInteraction):
+    """The boundary table at the densities of the usual scale steps, where twips per pixel are
+    not all whole (10, 8.57…, 7.5); the rest of the frame's behaviour is the same at any."""
+    dpi = 144
+    test_right_press_pins_the_same_window_without_a_taskbar_button = None
+    test_pinned_frame_stays_above_another_window_and_leaves_it_the_focus = None
+    test_left_drag_moves_an_unpinned_frame_by_the_pointers_delta = None
+    test_a_pinned_frame_dragged_along_its_top_row_stays_shown = None
+    test_a_click_without_movement_and_a_middle_press_change_nothing = None
+
+
+class HoverAt168Dpi(HoverAt144Dpi):
+    dpi = 168
+
+
+class HoverAt192Dpi(HoverAt144Dpi):
+    dpi = 192
 
 
 if __name__ == "__main__":

@@ -1,0 +1,38 @@
+"""The whole session on each desktop of the matrix: icewm, openbox with tint2, picom on openbox,
+KWin with its default settings (tint2 as the tray) and xfwm4 with the Xfce panel on a session
+bus."""
+
+import unittest
+
+import session_tests
+
+
+class Icewm(session_tests.UserSession):
+    session = "icewm"
+
+
+class OpenboxWithTint2(session_tests.UserSession):
+    session = "openbox"
+
+
+class PicomOnOpenbox(session_tests.UserSession):
+    session = "picom"
+
+
+class KWin(session_tests.UserSession):
+    session = "kwin"
+
+
+class XfceWithSessionBus(session_tests.UserSession):
+    """xfwm4 and the Xfce panel on a session bus: the icon is a StatusNotifierItem that the
+    panel draws, not an XEmbed window."""
+    session = "xfce"
+
+    def test_the_icon_is_the_panels_not_an_embedded_window(self):
+        p, _ = self.start_restored()
+        self.desk.tray_icon_centre(p.pid)
+        self.assertIsNone(self.desk.tray_icon_of(p.pid))
+
+
+if __name__ == "__main__":
+    unittest.main()
