@@ -356,10 +356,22 @@ class Desktop:
                 return wid
             wid = parent
 
+    def _tree_text(self):
+        """xwininfo's whole tree; asked again when a window went while it was walked (the
+        window managers destroy and make frames all the time)."""
+        for attempt in range(10):
+            try:
+                return self.x(["xwininfo", "-root", "-tree"])
+            except RuntimeError:
+                if attempt == 9:
+                    raise
+                time.sleep(0.05)
+        return ""
+
     def _tree_lines(self):
         """(indent, id, name, absolute x, y, width, height) for every window of the tree."""
         rows = []
-        for line in self.x(["xwininfo", "-root", "-tree"]).splitlines():
+        for line in self._tree_text().splitlines():
             m = re.match(r'^(\s*)(0x[0-9a-f]+) (?:"(.*?)"|\(has no name\)).*?'
                          r'(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$', line)
             if m:
