@@ -73,7 +73,9 @@ class MenuStart(DesktopTest):
         self.assertEqual(records[5], b"")
         self.assertFalse(os.path.exists(os.path.join(self.home, "photo.ini")))
 
-    def test_the_next_menu_start_restores_and_a_second_one_shows_the_settings_window(self):
+    def start_with_a_restored_photo(self):
+        """A menu start with slot 1 marked in the folder's photo.ini: its photo, the program and
+        the restored frame."""
         os.makedirs(self.folder)
         cat = make_picture(os.path.join(self.home, "cat.jpg"), 200, 150, "red")
         with open(os.path.join(self.folder, "photo.ini"), "wb") as f:
@@ -81,6 +83,10 @@ class MenuStart(DesktopTest):
         proc = self.menu_start()
         frame = wait_for(lambda: self.desk.search_name("^Form2$", pid=proc.pid), what="Form2")[0]
         wait_for(lambda: self.desk.mapped(frame), what="the restored frame")
+        return cat, proc, frame
+
+    def test_the_next_menu_start_restores_and_a_second_one_shows_the_settings_window(self):
+        cat, proc, frame = self.start_with_a_restored_photo()
         self.assertEqual(self.desk.geometry(frame)[:4], (96, 40, 200, 150))
         win = self.settings_window(proc)
         self.assertFalse(self.desk.mapped(win))
@@ -94,13 +100,7 @@ class MenuStart(DesktopTest):
         self.assertTrue(self.ini().startswith(f'1,"{cat}",600,1440,'.encode()))
 
     def test_the_entry_actions_reach_the_copy_the_menu_started(self):
-        os.makedirs(self.folder)
-        cat = make_picture(os.path.join(self.home, "cat.jpg"), 200, 150, "red")
-        with open(os.path.join(self.folder, "photo.ini"), "wb") as f:
-            f.write(f'1,"{cat}",600,1440,3030,2280\r\n'.encode())
-        proc = self.menu_start()
-        frame = wait_for(lambda: self.desk.search_name("^Form2$", pid=proc.pid), what="Form2")[0]
-        wait_for(lambda: self.desk.mapped(frame), what="the restored frame")
+        cat, proc, frame = self.start_with_a_restored_photo()
         win = self.settings_window(proc)
 
         def action(name):
