@@ -9,12 +9,13 @@ int main(int argc, char** argv) {
   if (const auto code = somorea::platform::qt::AnswerBeforeWindows(command)) return *code;
   somorea::platform::qt::QtApplication application(argc, argv);
   somorea::platform::qt::SingleInstance instance(application.desktop().currentDirectory());
-  // A copy already runs on this start directory's photo.ini: it takes the request.
+  // Claimed before Main reads photo.ini: a copy that already runs on it takes the request, and
+  // starts that come while this one starts wait until it serves them.
   if (const auto code = somorea::platform::qt::HandOverTo(instance, command)) return *code;
   somorea::App app(application.desktop());
   if (!application.guard([&app] { app.Main(); })) return 3;
   somorea::platform::qt::CarryOutAtStart(app, command);
-  instance.listen(
+  instance.serve(
       [&app](const std::string& request) { somorea::tray::AnswerRequest(app, request); });
   return application.exec();
 }

@@ -105,12 +105,22 @@ std::optional<int> AnswerBeforeWindows(const CommandLine& line) {
 std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line) {
   DisplayOpened();
   const bool menu = line.action == CommandLine::Action::kMenu;
-  if (instance.handOver(menu ? tray::MenuRequestLine(line.menu) : tray::ShowRequestLine())) {
-    return 0;
+  // Only a plain start and --menu change start the program when no copy runs.
+  const bool mayRunHere = !menu || line.menu == tray::MenuCommand::kChange;
+  switch (instance.claim(menu ? tray::MenuRequestLine(line.menu) : tray::ShowRequestLine(),
+                         mayRunHere)) {
+    case SingleInstance::Claim::kRunHere:
+      return std::nullopt;
+    case SingleInstance::Claim::kHandedOver:
+      return 0;
+    case SingleInstance::Claim::kNoCopy:
+      std::cerr << "somorea: " << tray::MenuCommandName(line.menu)
+                << ": no copy of the program runs in this directory\n";
+      return 1;
+    case SingleInstance::Claim::kNoAnswer:
+      break;
   }
-  if (!menu || line.menu == tray::MenuCommand::kChange) return std::nullopt;
-  std::cerr << "somorea: " << tray::MenuCommandName(line.menu)
-            << ": no copy of the program runs in this directory\n";
+  std::cerr << "somorea: the copy of the program that runs in this directory does not answer\n";
   return 1;
 }
 
