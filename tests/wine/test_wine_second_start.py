@@ -50,6 +50,29 @@ class SecondStart(WineTest):
                  what="the running copy's settings window")
         self.assertEqual(len(self.desk.wine_tray_icons()), 1)
 
+    def test_the_folder_is_one_whatever_drive_reaches_it(self):
+        folder = os.path.join(self.desk.home, "Shared")
+        os.makedirs(folder)
+        cat = self.picture("cat.bmp", 100, 80, "red")
+        with open(os.path.join(folder, "photo.ini"), "w", newline="") as f:
+            f.write(f'1,"{windows_path(cat)}",1500,3000,1530,1230\r\n')
+        first = self.start(start_dir=folder)
+        first.mapped_window("Form2")
+        # The folder mapped as a drive of its own, as a network share is: P:\ is Z:\...\Shared.
+        drive = os.path.join(self.desk.prefix, "dosdevices", "p:")
+        os.symlink(folder, drive)
+        self.addCleanup(os.unlink, drive)
+        batch = os.path.join(self.desk.home, "mapped.bat")
+        with open(batch, "w", newline="") as f:
+            f.write(f'cd /d P:\\\r\n"{windows_path(EXE)}"\r\n')
+        done = subprocess.run(["wine", "cmd", "/c", windows_path(batch)], env=self.desk.env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=30)
+        self.assertEqual(done.returncode, 0)
+        wait_for(lambda: self.desk.mapped(first.settings_window()),
+                 what="the running copy's settings window")
+        self.assertEqual(len(self.desk.wine_tray_icons()), 1)
+
     def test_another_folder_starts_a_copy_of_its_own(self):
         first = self.start()
         other = self.start()
