@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +60,14 @@ class App {
   // Writes photo.ini as the end would, in one step; "" or what went wrong.
   std::string SaveLayout();
 
+  // The fault sequence, for an error that no handler caught, wherever it came from: the layout
+  // is saved as far as the program knows it truly, the error is logged and shown, and the
+  // program ends with exit code 3. Runs once; an end request meanwhile ends the program at once.
+  void Fault(std::exception_ptr error);
+  // Runs a step outside the message loop (Main) as a handler runs in it: an error that leaves
+  // it is the program's fault. False then.
+  bool RunGuarded(const std::function<void()>& step);
+
   // Unloads Form2 … Form6 in order; a frame that is not loaded stays so.
   void UnloadFrames();
 
@@ -94,9 +104,14 @@ class App {
   std::unique_ptr<Loadable<Form1>> form1_;
   std::array<std::unique_ptr<Loadable<PhotoFrame>>, kSlotCount> frames_;
   std::array<std::optional<KeptRecord>, kSlotCount> kept_;
+  // While Main restores the slots, the stored lines of those it has not yet restored: a fault
+  // meanwhile writes them back as they were read.
+  std::array<std::optional<std::string>, kSlotCount> unrestored_;
   std::unique_ptr<platform::Timer> saveTimer_;
   std::optional<std::string> saved_;  // what photo.ini holds, as far as this run knows
   bool ended_ = false;
+  bool faulted_ = false;
+  int exitCode_ = 0;
 };
 
 }  // namespace somorea

@@ -15,6 +15,11 @@ void App::KeepRecord(int slot, const std::string& text) {
 std::string App::LayoutBytes() {
   std::string bytes;
   for (int n = 1; n <= kSlotCount; ++n) {
+    // Only a fault during Main finds a slot not yet restored: what it holds is not the record's.
+    if (const auto& line = unrestored_[static_cast<std::size_t>(n - 1)]) {
+      bytes += *line + "\r\n";
+      continue;
+    }
     const auto& kept = kept_[static_cast<std::size_t>(n - 1)];
     if (kept && kept->showFlag == Slots.ShowFlag(n) && kept->photoPath == Slots.PhotoPath(n)) {
       bytes += kept->text + "\r\n";

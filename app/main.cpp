@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   // starts that come while this one starts wait until it serves them.
   if (const auto code = somorea::platform::qt::HandOverTo(instance, command)) return *code;
   somorea::App app(application.desktop());
-  if (!application.guard([&app] { app.Main(); })) return 3;
+  if (!app.RunGuarded([&app] { app.Main(); })) return 3;
   somorea::platform::qt::CarryOutAtStart(app, command);
   instance.serve(
       [&app](const std::string& request) { somorea::tray::AnswerRequest(app, request); });

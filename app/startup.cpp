@@ -1,4 +1,5 @@
 // The start-up sequence.
+#include <exception>
 #include <optional>
 
 #include "app/app.h"
@@ -14,6 +15,22 @@ namespace {
 // photo.ini is five short lines; anything beyond this is not a settings file of ours.
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 
+// A slot's stored line is let go once its restore is through; a restore that fails with a fault
+// leaves it for the fault's save.
+class RestoreOf {
+ public:
+  explicit RestoreOf(std::optional<std::string>& line) : line_(line) {}
+  ~RestoreOf() {
+    if (std::uncaught_exceptions() == faults_) line_.reset();
+  }
+  RestoreOf(const RestoreOf&) = delete;
+  RestoreOf& operator=(const RestoreOf&) = delete;
+
+ private:
+  std::optional<std::string>& line_;
+  const int faults_ = std::uncaught_exceptions();
+};
+
 }  // namespace
 
 void App::Main() {
@@ -24,9 +41,15 @@ void App::Main() {
   saved_ = bytes;
   const auto records = photo_ini::ReadStoredFile(bytes.value_or(std::string()));
 
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const auto& text = records[static_cast<std::size_t>(n - 1)].text;
+    if (!text.empty()) unrestored_[static_cast<std::size_t>(n - 1)] = text;
+  }
+
   std::uint8_t frameCount = 0;
   for (int n = 1; n <= kSlotCount; ++n) {
     const auto& stored = records[static_cast<std::size_t>(n - 1)];
+    const RestoreOf restore(unrestored_[static_cast<std::size_t>(n - 1)]);
     const auto& record = stored.record;
     if (!record) {
       // A slot that cannot be read whole keeps its initial state, and its line is written back

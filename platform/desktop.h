@@ -3,6 +3,7 @@
 // and platform/sim (a simulated desktop for behaviour tests).
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,15 +89,15 @@ class Desktop {
   // A text in a small read-only window of its own, in a font that has Japanese.
   virtual void showText(const std::string& title, const std::string& text) = 0;
 
-  // No window of the program is left: the process ends once the running handler returns.
-  virtual void endProcess() = 0;
+  // No window of the program is left: the process ends with this exit code once the running
+  // handler returns, and at once from inside a message box's wait.
+  virtual void endProcess(int exitCode) = 0;
 
-  // The desktop asks the program to end: session end, SIGTERM, SIGINT, SIGHUP. Asked again
-  // while the end is under way, the program ends at once.
+  // The desktop asks the program to end: session end, SIGTERM, SIGINT, SIGHUP. Each request
+  // reaches the program, also one while the end or a fault waits on its message box.
   std::function<void()> onEndRequest;
-  // A handler failed with an error nobody caught: the program keeps what it can (the layout)
-  // before the desktop says so and ends it.
-  std::function<void()> onFault;
+  // A handler failed with an error nobody caught: the program's fault sequence (App::Fault).
+  std::function<void(std::exception_ptr error)> onFault;
 };
 
 }  // namespace somorea::platform

@@ -104,10 +104,8 @@ class ProgramApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override {
     try {
       return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-      if (desktop) desktop->fail(error.what());
     } catch (...) {
-      if (desktop) desktop->fail("不明なエラー");
+      if (desktop) desktop->fail(std::current_exception());
     }
     return false;
   }
@@ -153,17 +151,5 @@ QtApplication::~QtApplication() { impl_->application.desktop = nullptr; }
 Desktop& QtApplication::desktop() { return *impl_->desktop; }
 
 int QtApplication::exec() { return QApplication::exec(); }
-
-bool QtApplication::guard(const std::function<void()>& step) {
-  try {
-    step();
-    return true;
-  } catch (const std::exception& error) {
-    impl_->desktop->fail(error.what());
-  } catch (...) {
-    impl_->desktop->fail("不明なエラー");
-  }
-  return false;
-}
 
 }  // namespace somorea::platform::qt

@@ -107,26 +107,18 @@ void QtDesktop::endPrefetch() {
 
 std::unique_ptr<Timer> QtDesktop::createTimer() { return std::make_unique<QtPlainTimer>(); }
 
-void QtDesktop::endProcess() { QCoreApplication::exit(0); }
+// Every loop ends, a message box's own too.
+void QtDesktop::endProcess(int exitCode) { QCoreApplication::exit(exitCode); }
 
-void QtDesktop::fail(const std::string& what) {
-  if (failed_) return;
-  failed_ = true;
-  ending_ = true;  // no orderly end after this: the program's state is not to be trusted
-  try {
-    if (onFault) onFault();
-  } catch (...) {
-    logError("配置を保存できませんでした");
+void QtDesktop::fail(std::exception_ptr error) {
+  if (onFault) {
+    onFault(error);
+  } else {
+    QCoreApplication::exit(3);
   }
-  logError(what);
-  messageBox("予期しないエラーが起きたため、終了します。\n\n" + what, kMessageBoxCritical,
-             "ソモレア");
-  QCoreApplication::exit(3);
 }
 
 void QtDesktop::requestEnd() {
-  if (ending_) return;
-  ending_ = true;
   if (onEndRequest) onEndRequest();
 }
 

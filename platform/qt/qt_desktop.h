@@ -51,7 +51,7 @@ class QtDesktop : public QObject, public Desktop {
   bool openDocument(const std::string& path) override;
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
-  void endProcess() override;
+  void endProcess(int exitCode) override;
 
   // Forms register themselves so that tray messages find the window named by the record.
   void registerForm(WindowHandle handle, QtFormWindow* form) { forms_[handle] = form; }
@@ -82,10 +82,10 @@ class QtDesktop : public QObject, public Desktop {
   // dialog or by a drop.
   void rememberPhotoFolder(const QString& file);
 
+  // The desktop asks the program to end (a signal, the session's end).
   void requestEnd();
-  bool ending() const { return ending_; }
-  // A handler failed: the layout is saved, the error shown, and the program ends with code 3.
-  void fail(const std::string& what);
+  // A handler failed: the program's fault sequence, or, with no program, the end with code 3.
+  void fail(std::exception_ptr error);
 
  private:
   void deliverTrayMessage(WindowHandle hWnd, int mouseMessage);
@@ -120,8 +120,6 @@ class QtDesktop : public QObject, public Desktop {
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> trayIcons_;
   std::map<std::pair<std::uint32_t, std::uint32_t>, QPointer<QMenu>> trayMenus_;
   bool trayMenuOpening_ = false;
-  bool ending_ = false;
-  bool failed_ = false;
   std::unique_ptr<PointerTracker> pointer_;  // made on the first hover tick
   std::unique_ptr<HoverClock> hoverClock_;
 };

@@ -20,6 +20,7 @@ void SimDesktop::addPicture(const std::string& path, int width, int height) {
 
 Picture SimDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
   if (path.empty()) return nullptr;
+  if (faulting.count(path)) throw std::runtime_error("decoder fault: " + path);
   const auto it = pictures_.find(path);
   if (it == pictures_.end()) throw PictureError("not a picture: " + path);
   const PixelSize own{it->second.first, it->second.second};

@@ -74,7 +74,10 @@ class SimDesktop : public Desktop {
   void showText(const std::string& title, const std::string& text) override {
     shownTexts.push_back({title, text});
   }
-  void endProcess() override { processEnded = true; }
+  void endProcess(int code) override {
+    processEnded = true;
+    exitCode = code;
+  }
 
   // --- the test's side ---
   void setCurrentDirectory(std::string dir) { currentDirectory_ = std::move(dir); }
@@ -88,6 +91,8 @@ class SimDesktop : public Desktop {
   // for, as the real backends do.
   void addPicture(const std::string& path, int width, int height);
   std::set<std::string> tooLarge;
+  // A decode of one of these fails with an error nobody expects (a fault, not a PictureError).
+  std::set<std::string> faulting;
   std::map<std::string, int> decodeCount;
   // The work area: the screen less a panel along its bottom edge.
   PixelSize available;
@@ -115,6 +120,7 @@ class SimDesktop : public Desktop {
   std::vector<std::string> popupsOpened;  // captions of the menus that opened
   std::vector<Point> popupPlaces;
   bool processEnded = false;
+  int exitCode = -1;  // as the last endProcess gave it
 
   // The pointer and the mouse buttons.
   void movePointer(int x, int y);

@@ -219,22 +219,18 @@ void Win32Desktop::activateShownForm() {
   if (HWND form = dialogOwner()) SetForegroundWindow(form);
 }
 
-void Win32Desktop::endProcess() { PostQuitMessage(0); }
+// A message box's own loop ends on it too, and the main loop after it.
+void Win32Desktop::endProcess(int exitCode) { PostQuitMessage(exitCode); }
 
 void Win32Desktop::fail(std::exception_ptr error) {
-  if (failure_) return;
-  failure_ = error;
-  ending_ = true;  // no orderly end after this: the program's state is not to be trusted
-  try {
-    if (onFault) onFault();
-  } catch (...) {
+  if (onFault) {
+    onFault(error);
+  } else {
+    PostQuitMessage(3);
   }
-  PostQuitMessage(3);
 }
 
 void Win32Desktop::requestEnd() {
-  if (ending_) return;
-  ending_ = true;
   if (onEndRequest) onEndRequest();
 }
 
@@ -251,7 +247,6 @@ int Win32Desktop::run() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  if (failure_) std::rethrow_exception(failure_);
   return static_cast<int>(msg.wParam);
 }
 

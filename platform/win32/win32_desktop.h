@@ -42,13 +42,13 @@ class Win32Desktop : public Desktop {
   bool openDocument(const std::string& path) override;
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
-  void endProcess() override;
+  void endProcess(int exitCode) override;
 
-  // Runs the message loop until endProcess; rethrows a handler's escaped exception.
+  // Runs the message loop until endProcess; its exit code.
   int run();
-  // A handler threw: the layout is saved, the loop ends and run() rethrows.
+  // A handler threw: the program's fault sequence, or, with no program, the end with code 3.
   void fail(std::exception_ptr error);
-  // The session ends: the program's end runs once.
+  // The session ends.
   void requestEnd();
   // Brings the shown form, if any, to the front.
   void activateShownForm();
@@ -79,8 +79,6 @@ class Win32Desktop : public Desktop {
   float twipsPerPixelY_ = 15;
   PictureDecoder decoder_;
   std::vector<Win32FormWindow*> forms_;
-  std::exception_ptr failure_;
-  bool ending_ = false;
 };
 
 }  // namespace somorea::platform::win32

@@ -168,7 +168,7 @@ TEST_F(LayoutSave, AFailedEarlySaveIsLoggedWithoutABoxAndTriedAgainAtTheNextChan
 TEST_F(LayoutSave, AFaultInAHandlerSavesTheLayoutFirst) {
   run.start();
   DragSlotOne(run, 60, 60);
-  run.desktop.onFault();  // before the early save was due
+  run.desktop.onFault(std::make_exception_ptr(std::runtime_error("x")));  // before the early save
   ASSERT_EQ(run.desktop.writes.size(), 1u);
   EXPECT_EQ(FirstLine(run.ini()), "1,\"/p/a.jpg\",1500,2340,3030,2280\r\n");
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/app.h"
 #include "platform/qt/qt_application.h"
 
 namespace {
@@ -159,13 +161,18 @@ TEST_F(ReplaceFile, OnlyRegularFilesAreReadAndNothingBlocks) {
   EXPECT_EQ(g_desktop->readFile(link.string(), 1 << 20), "1,\"\",0,0,0,0\r\n");
 }
 
-// Presses OK on the program's message box once it is open: the box waits in a loop of its own.
-void PressOkSoon(std::vector<std::string>& order) {
-  QTimer::singleShot(300, [&order] {
+// Once the program's message box is open (it waits in a loop of its own): OK is pressed on it,
+// or the program is sent SIGTERM, as a log-out or `kill` does.
+void AnswerTheBoxSoon(std::vector<std::string>& order, bool bySignal) {
+  QTimer::singleShot(300, [&order, bySignal] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->isVisible() && w->inherits("QMessageBox")) {
         order.push_back("box");
-        w->close();
+        if (bySignal) {
+          ::raise(SIGTERM);
+        } else {
+          w->close();
+        }
       }
     }
   });
@@ -185,23 +192,38 @@ void InChild(const std::function<bool()> check) {
 }
 
 // An error that leaves a handler, or the start before the message loop: the program's layout
-// is saved first, the error is shown, and the program ends with exit code 3.
-TEST(HandlerFault, IsCaughtSavedFirstShownAndEndsWithCodeThree) {
-  InChild([] {
-    std::vector<std::string> order;
-    g_desktop->onFault = [&] { order.push_back("saved"); };
-    QTimer::singleShot(0, [] { throw std::out_of_range("slot number outside 1 to 5"); });
-    PressOkSoon(order);
-    const int code = QApplication::exec();
-    return code == 3 && order == std::vector<std::string>{"saved", "box"};
-  });
-  InChild([] {
-    std::vector<std::string> order;
-    g_desktop->onFault = [&] { order.push_back("saved"); };
-    PressOkSoon(order);
-    const bool went = g_application->guard([] { throw std::runtime_error("at the start"); });
-    return !went && order == std::vector<std::string>{"saved", "box"};
-  });
+// is saved first, the error is shown, and the program ends with exit code 3, when OK is pressed
+// or when the desktop asks it to end while the box waits (the box never holds up a log-out).
+TEST(HandlerFault, IsSavedFirstShownAndEndsWithCodeThree) {
+  for (const bool inHandler : {true, false}) {
+    for (const bool bySignal : {false, true}) {
+      SCOPED_TRACE(std::string(inHandler ? "in a handler" : "at the start") +
+                   (bySignal ? ", SIGTERM" : ", OK"));
+      InChild([inHandler, bySignal] {
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("somorea-fault-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        bool saved = false;
+        int code = 0;
+        std::vector<std::string> order;
+        {
+          somorea::App app(*g_desktop);
+          app.StartDir = dir.string();
+          AnswerTheBoxSoon(order, bySignal);
+          if (inHandler) {
+            QTimer::singleShot(0, [] { throw std::out_of_range("slot number outside 1 to 5"); });
+            code = QApplication::exec();
+          } else {
+            code = app.RunGuarded([] { throw std::runtime_error("at the start"); }) ? 0 : 3;
+          }
+          const std::string ini = Slurp(dir / "photo.ini");
+          saved = std::count(ini.begin(), ini.end(), '\n') == 5;
+        }
+        std::filesystem::remove_all(dir);
+        return code == 3 && saved && order == std::vector<std::string>{"box"};
+      });
+    }
+  }
 }
 
 }  // namespace
