@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # on their own keep a new compiler's new warning a warning.
 WERROR ?= OFF
 
-.PHONY: run test build program sanitize-build deps test-deps clean
+.PHONY: run test build program sanitize-build tsan-build deps test-deps clean
 
 # The program alone: no test libraries are needed to build and start it.
 run: deps program
@@ -14,9 +14,11 @@ run: deps program
 # Every layer through CTest: unit, behaviour, the real-desktop tests (also of the Windows program
 # under Wine), the packaging and the fuzzer; first the unit, behaviour and Qt tests and the
 # program's desktop tests of start-up, hanging, dragging and the end, built with
-# AddressSanitizer and UBSan. The C++ files' format is one of the tests.
+# AddressSanitizer and UBSan, and the tests of the parts that run on other threads built with
+# ThreadSanitizer. The C++ files' format is one of the tests.
 test: WERROR = ON
-test: test-deps build sanitize-build windows
+test: test-deps build sanitize-build tsan-build windows
+	cd $(BUILD)-tsan && ctest --output-on-failure
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -40,6 +42,12 @@ sanitize-build:
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSOMOREA_SANITIZE=ON \
 	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 	cmake --build $(BUILD)-asan -j $(JOBS)
+
+# Only the Qt tests' binary: the threaded parts are in the Qt backend.
+tsan-build:
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOMOREA_TSAN=ON \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target qt_tests
 
 clean:
 	rm -rf $(BUILD)

@@ -2,13 +2,12 @@
 
 #include <xcb/xcb.h>
 
-#include <QString>
-#include <QtGlobal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/qt/held_messages.h"
 #include "platform/qt/single_instance.h"
 
 namespace somorea::platform::qt {
@@ -43,45 +42,6 @@ std::string DisplayProblem() {
          "' (is the desktop session running, and is DISPLAY right?)";
 }
 
-// While Qt opens its display, its messages are held back: when it cannot (a platform other
-// than X11 that does not start), one line says so in place of Qt's abort; once it has, the
-// held messages go on as usual.
-struct HeldMessage {
-  QtMsgType type;
-  const char* file;  // Qt's context points at static texts
-  int line;
-  const char* function;
-  const char* category;
-  QString text;
-};
-QtMessageHandler g_qtHandler = nullptr;
-std::vector<HeldMessage>* g_held = nullptr;
-
-void HoldWhileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (!g_held) {
-    g_qtHandler(type, context, text);
-    return;
-  }
-  if (type == QtFatalMsg) {
-    std::string platform = Environment("QT_QPA_PLATFORM");
-    if (platform.empty()) platform = "the default";
-    std::cerr << "somorea: no display to show the photos on (Qt's platform " << platform
-              << " did not start)\n";
-    std::_Exit(1);
-  }
-  g_held->push_back({type, context.file, context.line, context.function, context.category, text});
-}
-
-void DisplayOpened() {
-  if (!g_held) return;
-  std::vector<HeldMessage> held = std::move(*g_held);
-  delete g_held;
-  g_held = nullptr;
-  for (const HeldMessage& m : held) {
-    g_qtHandler(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
-  }
-}
-
 }  // namespace
 
 CommandLine ReadCommandLine(int argc, char** argv) {
@@ -94,8 +54,7 @@ std::optional<int> AnswerBeforeWindows(const CommandLine& line) {
   if (const auto code = AnswerOnTerminal(line, std::cout, std::cerr)) return code;
   const std::string problem = DisplayProblem();
   if (problem.empty()) {
-    g_held = new std::vector<HeldMessage>;
-    g_qtHandler = qInstallMessageHandler(HoldWhileOpening);
+    HoldQtMessages();
     return std::nullopt;
   }
   std::cerr << problem << "\n";
@@ -103,7 +62,7 @@ std::optional<int> AnswerBeforeWindows(const CommandLine& line) {
 }
 
 std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line) {
-  DisplayOpened();
+  ReleaseQtMessages();
   const bool menu = line.action == CommandLine::Action::kMenu;
   // Only a plain start and --menu change start the program when no copy runs.
   const bool mayRunHere = !menu || line.menu == tray::MenuCommand::kChange;
