@@ -62,7 +62,6 @@ std::optional<int> AnswerBeforeWindows(const CommandLine& line) {
 }
 
 std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line) {
-  ReleaseQtMessages();
   const bool menu = line.action == CommandLine::Action::kMenu;
   // Only a plain start and --menu change start the program when no copy runs.
   const bool mayRunHere = !menu || line.menu == tray::MenuCommand::kChange;
@@ -82,6 +81,8 @@ std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line)
   std::cerr << "somorea: the copy of the program that runs in this directory does not answer\n";
   return 1;
 }
+
+void DisplayOpened() { ReleaseQtMessages(); }
 
 void CarryOutAtStart(App& app, const CommandLine& line) {
   if (line.action == CommandLine::Action::kMenu) tray::RunMenuCommand(app, line.menu);

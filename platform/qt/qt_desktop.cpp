@@ -18,6 +18,7 @@
 #include "platform/qt/pointer_tracker.h"
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_frame_window.h"
+#include "platform/qt/qt_paths.h"
 #include "platform/qt/qt_timer.h"
 
 namespace somorea::platform::qt {
@@ -75,11 +76,7 @@ PixelSize QtDesktop::availableArea() const {
   return {area.width(), area.height()};
 }
 
-std::string QtDesktop::currentDirectory() const {
-  std::error_code error;
-  const auto path = std::filesystem::current_path(error);
-  return error ? std::string(".") : path.string();
-}
+std::string QtDesktop::currentDirectory() const { return CurrentDirectory(); }
 
 std::unique_ptr<FrameWindow> QtDesktop::createFrame(const FrameDesign& design) {
   return std::make_unique<QtFrameWindow>(*this, design);

@@ -19,6 +19,8 @@
 #include <map>
 #include <thread>
 
+#include "platform/qt/qt_paths.h"
+
 namespace somorea::platform::qt {
 
 namespace {
@@ -116,7 +118,8 @@ struct SingleInstance::Impl {
   void drop(int client, bool later = true);
 };
 
-SingleInstance::SingleInstance(const std::string& startDir) : impl_(std::make_unique<Impl>()) {
+SingleInstance::SingleInstance() : impl_(std::make_unique<Impl>()) {
+  const std::string startDir = CurrentDirectory();
   impl_->name = "somorea-" + QCryptographicHash::hash(QByteArray::fromStdString(startDir),
                                                       QCryptographicHash::Sha256)
                                  .toHex()
@@ -126,8 +129,7 @@ SingleInstance::SingleInstance(const std::string& startDir) : impl_(std::make_un
 }
 
 SingleInstance::~SingleInstance() {
-  while (!impl_->pending.empty()) impl_->drop(impl_->pending.begin()->first, false);
-  delete impl_->notifier;
+  stopServing();
   if (impl_->listening >= 0) {
     ::close(impl_->listening);
     // Removed before the lock goes, and only if the name still holds the socket made here.
@@ -212,6 +214,13 @@ void SingleInstance::Impl::bind(const sockaddr_un& address) {
     return;
   }
   listening = fd;
+}
+
+void SingleInstance::stopServing() {
+  while (!impl_->pending.empty()) impl_->drop(impl_->pending.begin()->first, false);
+  delete impl_->notifier;
+  impl_->notifier = nullptr;
+  impl_->onRequestLine = nullptr;
 }
 
 void SingleInstance::serve(std::function<void(const std::string&)> onRequestLine) {

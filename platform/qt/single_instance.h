@@ -15,7 +15,8 @@ namespace somorea::platform::qt {
 
 class SingleInstance {
  public:
-  explicit SingleInstance(const std::string& startDir);
+  // For the start directory: the process's current directory, as the desktop gives it.
+  SingleInstance();
   ~SingleInstance();
 
   enum class Claim {
@@ -30,6 +31,8 @@ class SingleInstance {
   // Serves later starts, from the next turn of the message loop: each one's request line runs
   // onRequestLine on the UI thread. Those that came before wait in the socket's queue.
   void serve(std::function<void(const std::string& request)> onRequestLine);
+  // Serves no more, while Qt's application still exists (the claim holds until the end).
+  void stopServing();
 
  private:
   struct Impl;
