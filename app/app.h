@@ -107,6 +107,8 @@ class App {
   // While Main restores the slots, the stored lines of those it has not yet restored: a fault
   // meanwhile writes them back as they were read.
   std::array<std::optional<std::string>, kSlotCount> unrestored_;
+  // Whether Main has read photo.ini: before, a fault knows nothing true to write.
+  bool layoutRead_ = false;
   std::unique_ptr<platform::Timer> saveTimer_;
   std::optional<std::string> saved_;  // what photo.ini holds, as far as this run knows
   bool ended_ = false;

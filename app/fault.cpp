@@ -28,7 +28,7 @@ void App::Fault(std::exception_ptr error) {
   const std::string what = WhatOf(error);
   std::string saveError;
   try {
-    saveError = SaveLayout();
+    if (layoutRead_) saveError = SaveLayout();
   } catch (...) {
     saveError = WhatOf(std::current_exception());
   }

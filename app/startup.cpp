@@ -45,6 +45,7 @@ void App::Main() {
     const auto& text = records[static_cast<std::size_t>(n - 1)].text;
     if (!text.empty()) unrestored_[static_cast<std::size_t>(n - 1)] = text;
   }
+  layoutRead_ = true;
 
   std::uint8_t frameCount = 0;
   for (int n = 1; n <= kSlotCount; ++n) {

@@ -30,6 +30,7 @@ Picture SimDesktop::loadPicture(const std::string& path, PixelSize shownWithin) 
 }
 
 std::optional<std::string> SimDesktop::readFile(const std::string& path, std::size_t maxBytes) {
+  if (faulting.count(path)) throw std::runtime_error("reader fault: " + path);
   const auto it = files.find(path);
   if (it == files.end()) return std::nullopt;
   return it->second.substr(0, maxBytes);

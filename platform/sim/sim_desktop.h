@@ -91,7 +91,8 @@ class SimDesktop : public Desktop {
   // for, as the real backends do.
   void addPicture(const std::string& path, int width, int height);
   std::set<std::string> tooLarge;
-  // A decode of one of these fails with an error nobody expects (a fault, not a PictureError).
+  // A read or a decode of one of these fails with an error nobody expects (a fault, not a
+  // PictureError).
   std::set<std::string> faulting;
   std::map<std::string, int> decodeCount;
   // The work area: the screen less a panel along its bottom edge.

@@ -61,6 +61,17 @@ TEST(Fault, DuringStartUpWritesTheRecordsNotYetRestoredBackAsRead) {
   EXPECT_EQ(run.desktop.exitCode, 3);
 }
 
+TEST(Fault, BeforePhotoIniIsReadWritesNothing) {
+  Session run;
+  run.writeIni("1,\"/p/a.jpg\",600,1440,3030,2280\r\n");
+  run.desktop.faulting.insert(run.iniPath());
+  run.app = std::make_unique<App>(run.desktop);
+  EXPECT_FALSE(run.app->RunGuarded([&run] { run.app->Main(); }));
+  EXPECT_TRUE(run.desktop.writes.empty());
+  EXPECT_EQ(run.ini(), "1,\"/p/a.jpg\",600,1440,3030,2280\r\n");
+  EXPECT_EQ(run.desktop.exitCode, 3);
+}
+
 TEST(Fault, AfterStartUpWritesTheFramesAndTheRecordsKeptAsRead) {
   Session run;
   run.desktop.addPicture("/p/a.jpg", 200, 150);

@@ -207,14 +207,20 @@ TEST(HandlerFault, IsSavedFirstShownAndEndsWithCodeThree) {
         int code = 0;
         std::vector<std::string> order;
         {
+          // The child's own start directory.
+          std::filesystem::current_path(dir);
           somorea::App app(*g_desktop);
-          app.StartDir = dir.string();
           AnswerTheBoxSoon(order, bySignal);
           if (inHandler) {
+            app.Main();
             QTimer::singleShot(0, [] { throw std::out_of_range("slot number outside 1 to 5"); });
             code = QApplication::exec();
           } else {
-            code = app.RunGuarded([] { throw std::runtime_error("at the start"); }) ? 0 : 3;
+            const bool went = app.RunGuarded([&app] {
+              app.Main();
+              throw std::runtime_error("at the start");
+            });
+            code = went ? 0 : 3;
           }
           const std::string ini = Slurp(dir / "photo.ini");
           saved = std::count(ini.begin(), ini.end(), '\n') == 5;
