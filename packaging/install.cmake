@@ -18,9 +18,8 @@ set(SOMOREA_MAINTAINER "${somorea_default_maintainer}"
 # The AppStream component's identity: software centres remember a program by it, so it stays.
 set(SOMOREA_APPSTREAM_ID org.example.somorea)
 
-# The launcher, like the program, finds the shipped help.txt relative to itself
-# (SOMOREA_BIN_TO_DATA), so a staged install (cmake --install <build> --prefix <dir>) works as
-# well as /usr.
+# The launcher finds the program beside itself, so a staged install (cmake --install <build>
+# --prefix <dir>) works as well as /usr.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/somorea-launch.in
                ${CMAKE_CURRENT_BINARY_DIR}/packaging/somorea-launch @ONLY)
 

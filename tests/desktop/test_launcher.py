@@ -63,9 +63,8 @@ class MenuStart(DesktopTest):
         self.assertEqual(os.path.realpath(f"/proc/{proc.pid}/cwd"), os.path.realpath(self.folder))
         # Docks and task bars match the window to the menu entry (and its icon) by class.
         self.assertIn(f'"{self.wm_class}"', self.desk.x(["xprop", "-id", str(win), "WM_CLASS"]))
-        with open(os.path.join(self.folder, "help.txt"), "rb") as f, \
-                open(os.path.join(self.prefix, "share", "somorea", "help.txt"), "rb") as shipped:
-            self.assertEqual(f.read(), shipped.read())
+        # The help menu opens the installed help.txt, so no copy is left to go stale.
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "help.txt")))
         os.kill(proc.pid, signal.SIGTERM)
         self.assertEqual(proc.wait(10), 0)
         records = self.ini().split(b"\r\n")

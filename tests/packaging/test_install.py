@@ -155,7 +155,6 @@ class Launcher(unittest.TestCase):
         with open(stub, "w") as f:
             f.write(STUB)
         os.chmod(stub, 0o755)
-        cls.shipped = os.path.join(cls.prefix, "share", "somorea", "help.txt")
 
     @classmethod
     def tearDownClass(cls):
@@ -213,8 +212,8 @@ class Launcher(unittest.TestCase):
                 self.assertEqual(status, 3, err)  # the program's own status: it was exec'd
                 self.assertEqual(err, "")
                 self.assertEqual(recorded, [os.path.realpath(expected()), "two words", "--x"])
-                self.assertTrue(filecmp.cmp(os.path.join(expected(), "help.txt"), self.shipped,
-                                            shallow=False))
+                # The help menu opens the installed help.txt: no copy that an upgrade leaves old.
+                self.assertEqual(os.listdir(expected()), [])
                 self.assertEqual(sorted(os.listdir(self.elsewhere)), [])
                 self.assertFalse(os.path.exists(os.path.join(self.home, "relative")))
 
@@ -239,16 +238,6 @@ class Launcher(unittest.TestCase):
         self.assertNotEqual(status, 3)
         self.assertTrue(err)
         self.assertIsNone(recorded)
-
-    def test_without_a_shipped_help_the_program_still_starts(self):
-        bare = os.path.join(self.home, "bare", "bin")
-        os.makedirs(bare)
-        for name in ("somorea-launch", "somorea"):
-            shutil.copy2(os.path.join(self.prefix, "bin", name), bare)
-        status, err, recorded = self.launch(launcher=os.path.join(bare, "somorea-launch"))
-        folder = os.path.join(self.home, ".config", "somorea")
-        self.assertEqual((status, err, recorded[0]), (3, "", os.path.realpath(folder)))
-        self.assertEqual(os.listdir(folder), [])
 
     def test_the_launcher_is_plain_posix_sh(self):
         with open(self.launcher) as f:
