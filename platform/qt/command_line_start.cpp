@@ -5,15 +5,20 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/qt/autostart.h"
 #include "platform/qt/single_instance.h"
 
 namespace somorea::platform::qt {
 
 namespace {
+
+// Set by somorea-launch to the folder it was started in, before it moves into the program's.
+constexpr const char* kCallerDirVariable = "SOMOREA_CALLER_DIR";
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -26,11 +31,15 @@ std::string DisplayProblem() {
   std::string platform = Environment("QT_QPA_PLATFORM");
   platform = platform.substr(0, platform.find(':'));
   const std::string display = Environment("DISPLAY");
-  if (platform.empty()) {
-    if (display.empty() && !Environment("WAYLAND_DISPLAY").empty()) return "";
-    platform = "xcb";
-  }
+  const bool wayland = !Environment("WAYLAND_DISPLAY").empty();
+  if (platform.empty()) platform = "xcb";
   if (platform != "xcb") return "";
+  // The frames need global positions, the pointer and keep-above, which only X11 gives: on
+  // Wayland that is XWayland, and a session without it has no DISPLAY.
+  if (display.empty() && wayland) {
+    return "somorea: no X display to show the photos on: somorea needs XWayland, which this "
+           "Wayland session does not run (DISPLAY is not set); install xwayland or turn it on";
+  }
   if (display.empty()) {
     return "somorea: no display to show the photos on (DISPLAY is not set); start it in a "
            "desktop session";
@@ -39,8 +48,16 @@ std::string DisplayProblem() {
   const bool failed = xcb_connection_has_error(connection) != 0;
   xcb_disconnect(connection);
   if (!failed) return "";
-  return "somorea: cannot open the X display '" + display +
-         "' (is the desktop session running, and is DISPLAY right?)";
+  return "somorea: cannot open the X display '" + display + "' (" +
+         (wayland ? "on Wayland somorea needs XWayland: is it running, and is DISPLAY right?)"
+                  : "is the desktop session running, and is DISPLAY right?)");
+}
+
+// The start directory, as the program's desktop names it.
+std::string CurrentDirectory() {
+  std::error_code error;
+  const auto path = std::filesystem::current_path(error);
+  return error ? std::string(".") : path.string();
 }
 
 // While Qt opens its display, its messages are held back: when it cannot (a platform other
@@ -64,9 +81,11 @@ void HoldWhileOpening(QtMsgType type, const QMessageLogContext& context, const Q
   }
   if (type == QtFatalMsg) {
     std::string platform = Environment("QT_QPA_PLATFORM");
-    if (platform.empty()) platform = "the default";
-    std::cerr << "somorea: no display to show the photos on (Qt's platform " << platform
-              << " did not start)\n";
+    platform = platform.substr(0, platform.find(':'));
+    std::cerr << "somorea: no display to show the photos on: the window system '"
+              << (platform.empty() ? "xcb" : platform)
+              << "' that QT_QPA_PLATFORM names could not be opened (somorea runs on X11; on "
+                 "Wayland through XWayland, with QT_QPA_PLATFORM unset)\n";
     std::_Exit(1);
   }
   g_held->push_back({type, context.file, context.line, context.function, context.category, text});
@@ -82,16 +101,40 @@ void DisplayOpened() {
   }
 }
 
+int SetStartAtLogInOnTerminal(bool on) {
+  const std::string error = SetAutostartEntry(on);
+  if (error.empty()) return 0;
+  std::cerr << "somorea: cannot turn " << (on ? "on" : "off") << " the start at log-in: " << error
+            << "\n";
+  return 1;
+}
+
 }  // namespace
 
 CommandLine ReadCommandLine(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return ParseCommandLine(args);
+  CommandLine line = ParseCommandLine(args);
+  // The photos are named from where the start was asked for: somorea-launch has moved into
+  // the program's folder by then and says where it was.
+  std::filesystem::path base = Environment(kCallerDirVariable);
+  ::unsetenv(kCallerDirVariable);
+  if (!base.is_absolute()) base = CurrentDirectory();
+  for (std::string& file : line.files) {
+    if (!std::filesystem::path(file).is_absolute()) file = (base / file).string();
+  }
+  return line;
 }
 
 std::optional<int> AnswerBeforeWindows(const CommandLine& line) {
   if (const auto code = AnswerOnTerminal(line, std::cout, std::cerr)) return code;
+  if (line.action == CommandLine::Action::kAutostart)
+    return SetStartAtLogInOnTerminal(line.autostart);
+  // A menu command needs only the running copy's socket, so it also works over SSH.
+  if (line.action == CommandLine::Action::kMenu) {
+    SingleInstance instance(CurrentDirectory());
+    if (const auto code = HandOverTo(instance, line)) return code;
+  }
   const std::string problem = DisplayProblem();
   if (problem.empty()) {
     g_held = new std::vector<HeldMessage>;
@@ -105,6 +148,14 @@ std::optional<int> AnswerBeforeWindows(const CommandLine& line) {
 std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line) {
   DisplayOpened();
   const bool menu = line.action == CommandLine::Action::kMenu;
+  if (!menu && !line.files.empty()) {
+    // Each photo in a request of its own, in order; the running copy hangs them.
+    if (!instance.handOver(tray::OpenRequestLine(line.files.front()))) return std::nullopt;
+    for (std::size_t i = 1; i < line.files.size(); ++i) {
+      instance.handOver(tray::OpenRequestLine(line.files[i]));
+    }
+    return 0;
+  }
   if (instance.handOver(menu ? tray::MenuRequestLine(line.menu) : tray::ShowRequestLine())) {
     return 0;
   }
@@ -116,6 +167,7 @@ std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line)
 
 void CarryOutAtStart(App& app, const CommandLine& line) {
   if (line.action == CommandLine::Action::kMenu) tray::RunMenuCommand(app, line.menu);
+  for (const std::string& file : line.files) tray::OpenPhoto(app, file);
 }
 
 }  // namespace somorea::platform::qt

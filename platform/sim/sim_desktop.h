@@ -74,6 +74,12 @@ class SimDesktop : public Desktop {
   void showText(const std::string& title, const std::string& text) override {
     shownTexts.push_back({title, text});
   }
+  bool startsAtLogIn() const override { return startAtLogIn; }
+  std::string setStartAtLogIn(bool on) override {
+    if (!startAtLogInError.empty()) return startAtLogInError;
+    startAtLogIn = on;
+    return "";
+  }
   void endProcess() override { processEnded = true; }
 
   // --- the test's side ---
@@ -115,6 +121,9 @@ class SimDesktop : public Desktop {
   std::vector<std::string> popupsOpened;  // captions of the menus that opened
   std::vector<Point> popupPlaces;
   bool processEnded = false;
+  // The desktop's autostart entry for the program; a setting that fails says this.
+  bool startAtLogIn = false;
+  std::string startAtLogInError;
 
   // The pointer and the mouse buttons.
   void movePointer(int x, int y);

@@ -51,7 +51,7 @@ class StagedInstall(unittest.TestCase):
         r = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)
         self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
         entry = staging.desktop_entry(desktop)
-        for key, value in {"Type": "Application", "Name": "ソモレア", "Exec": "somorea-launch",
+        for key, value in {"Type": "Application", "Name": "ソモレア", "Exec": "somorea-launch %F",
                            "Icon": "somorea", "Terminal": "false",
                            "StartupNotify": "false"}.items():
             self.assertEqual(entry.get(key), value, key)
@@ -60,6 +60,8 @@ class StagedInstall(unittest.TestCase):
         self.assertTrue(entry["GenericName"].isascii() and entry["Comment"].isascii())
         self.assertFalse(entry["GenericName[ja]"].isascii() or entry["Comment[ja]"].isascii())
         self.assertEqual(entry["Categories"].split(";"), ["Graphics", "Photography", ""])
+        # A file manager offers it under "Open with" for the pictures the dialog offers.
+        self.assertEqual(entry["MimeType"].split(";"), ["image/bmp", "image/jpeg", "image/gif", ""])
         # Found by its name in either script and by what it is, in English and Japanese, in
         # every language.
         for key in ("Keywords", "Keywords[ja]"):
