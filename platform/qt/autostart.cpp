@@ -46,7 +46,11 @@ std::string ExecArgument(const std::string& text) {
   if (text.find_first_of("\n\r") != std::string::npos) return "";
   std::string quoted = "\"";
   for (const char c : text) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += "\\\\";
+    if (c == '\\') {
+      quoted += "\\\\\\\\";  // escaped in the argument, then both written escaped
+      continue;
+    }
+    if (c == '"' || c == '`' || c == '$') quoted += "\\\\";
     if (c == '%') quoted += '%';
     quoted += c;
   }
