@@ -116,11 +116,11 @@ class MenuStart(DesktopTest):
         self.assertEqual(self.desk.geometry(frame)[2:4], (200, 150))
         wait_for(lambda: not self.desk.mapped(self.settings_window(proc)),
                  what="the settings window hidden")
-        # Two more, one named from the folder the launcher is started in, handed to the running
-        # copy: the next free slots.
+        # Two more, handed to the running copy, named as from a terminal: relative to the
+        # folder somorea-launch is started in, not to the program's folder it moves into.
         dog = make_picture(os.path.join(self.home, "dog one.gif"), 120, 90, "blue")
         known = set(self.desk.client_windows(proc.pid))
-        r = subprocess.run(self.entry_command(dog, "missing.jpg"), cwd=self.home, env=self.env,
+        r = subprocess.run(self.entry_command(os.path.basename(dog), "missing.jpg"), cwd=self.home, env=self.env,
                            timeout=20, capture_output=True, text=True)
         self.assertEqual(r.returncode, 0, r.stderr)
         frame3 = wait_for(lambda: self.desk.search_name("^Form3$", pid=proc.pid), what="Form3")[0]
