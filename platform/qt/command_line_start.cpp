@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 #include <cstdlib>
 #include <filesystem>
@@ -167,7 +168,12 @@ std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line)
 
 void CarryOutAtStart(App& app, const CommandLine& line) {
   if (line.action == CommandLine::Action::kMenu) tray::RunMenuCommand(app, line.menu);
-  for (const std::string& file : line.files) tray::OpenPhoto(app, file);
+  if (line.files.empty()) return;
+  // Once the event loop runs, when this copy also listens for later starts: a refused photo's
+  // message then waits for OK without turning a later start into a second copy.
+  QTimer::singleShot(0, [&app, files = line.files] {
+    for (const std::string& file : files) tray::OpenPhoto(app, file);
+  });
 }
 
 }  // namespace somorea::platform::qt

@@ -26,7 +26,8 @@ std::optional<int> AnswerBeforeWindows(const CommandLine& line);
 // when this start goes on as the running copy (--menu change starts the program when none runs).
 std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line);
 
-// After Main: what --menu asks of a copy that has just started.
+// After Main: what --menu asks of a copy that has just started, and the photos it was handed
+// (hung once the event loop runs).
 void CarryOutAtStart(App& app, const CommandLine& line);
 
 }  // namespace somorea::platform::qt

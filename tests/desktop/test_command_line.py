@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import BIN, DesktopTest, wait_for
+from desktop import BIN, TITLE, DesktopTest, wait_for
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 
@@ -69,6 +69,21 @@ class Terminal(DesktopTest):
                 # Plain words: not Qt's own terms.
                 self.assertNotIn("Qt's platform", r.stderr)
                 self.assertEqual(os.listdir(folder), [])
+
+    def test_a_photo_refused_at_start_is_told_while_later_starts_still_reach_the_copy(self):
+        p = self.start(args=["missing.jpg"])
+        settings = p.settings_window()
+        message = self.desk.new_window(p.pid, {settings}, what="the message box")
+        self.assertEqual(self.desk.window_name(message), TITLE)
+        # The box waits for OK; meanwhile a second start is handed to this copy and ends.
+        r = subprocess.run([os.path.abspath(BIN)], cwd=p.dir, env=self.desk.env,
+                           capture_output=True, text=True, timeout=20)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.desk.key("Return")
+        wait_for(lambda: not self.desk.mapped(message), what="the message box closed")
+        self.assertEqual(p.terminate(), 0)
+        self.assertNotIn(b"missing.jpg", p.ini())
+        self.assertEqual(p.ini().count(b'0,"",0,0,'), 5)
 
 
 class MenuRequests(DesktopTest):
