@@ -52,10 +52,11 @@ tsan-build:
 clean:
 	rm -rf $(BUILD)
 
-# The Debian package (cpack's DEB generator); the .deb lands in $(BUILD)/.
+# The Debian packages from debian/ with dpkg-buildpackage -us -uc (the source package, the
+# .deb and its debug symbols); they land in $(BUILD)/deb/.
 .PHONY: package package-deps
-package: deps package-deps program
-	cd $(BUILD) && cpack -G DEB
+package: deps package-deps
+	JOBS=$(JOBS) packaging/build-deb $(BUILD)/deb
 
 package-deps:
 	scripts/install-deps package

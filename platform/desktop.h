@@ -88,6 +88,11 @@ class Desktop {
   virtual std::optional<std::string> installedFile(const std::string& name) const = 0;
   // A text in a small read-only window of its own, in a font that has Japanese.
   virtual void showText(const std::string& title, const std::string& text) = 0;
+  // Whether the desktop starts the program when the user logs in (an autostart entry, a
+  // shortcut in the Startup folder), and making it so or not: "" on success, else what went
+  // wrong, with nothing changed.
+  virtual bool startsAtLogIn() const = 0;
+  virtual std::string setStartAtLogIn(bool on) = 0;
 
   // No window of the program is left: the process ends with this exit code once the running
   // handler returns, and at once from inside a message box's wait.

@@ -58,6 +58,18 @@ void Form1::Form_Load() { Combo1_Click(); }
 void Form1::Form_Activate() {
   ApplyEnabledStates(EnabledEvent::kActivate);
   SetCurrentSlotFromChooser();
+  // The entry may have been set from a terminal (--autostart) since the menu was made.
+  m5->setChecked(app_.desktop.startsAtLogIn());
+}
+
+void Form1::m5_Click() {
+  const bool on = !app_.desktop.startsAtLogIn();
+  const std::string error = app_.desktop.setStartAtLogIn(on);
+  if (!error.empty()) {
+    app_.desktop.messageBox("ログイン時に起動する設定を変更できませんでした。\n" + error,
+                            platform::kMessageBoxCritical, kProgramTitle);
+  }
+  m5->setChecked(app_.desktop.startsAtLogIn());
 }
 
 void Form1::Combo1_Click() {

@@ -29,6 +29,11 @@ void Form1::Command1_Click() {
 void Form1::Form_OLEDragDrop(const std::string& file) { ChoosePhoto(file); }
 
 void Form1::ChoosePhoto(const std::string& file) {
+  const std::optional<platform::Picture> picture = LoadChosenPhoto(file);
+  if (picture) StoreChosenPhoto(file, *picture);
+}
+
+std::optional<platform::Picture> Form1::LoadChosenPhoto(const std::string& file) {
   // The file is checked before anything is stored, so that a bad choice leaves the slot, the
   // preview, the label and the hang button exactly as they were.
   if (!photo_ini::PathFits(file) || !app_.desktop.fitsSettingsFile(file)) {
@@ -36,23 +41,24 @@ void Form1::ChoosePhoto(const std::string& file) {
         "このファイルの名前には、設定ファイルに保存できない文字が含まれています。\n" + file +
             "\n\n別の名前のファイルを選んでください。",
         platform::kMessageBoxCritical, kProgramTitle);
-    return;
+    return std::nullopt;
   }
-  platform::Picture picture;
   try {
-    picture = app_.desktop.loadPicture(file, PreviewSize());
+    return app_.desktop.loadPicture(file, PreviewSize());
   } catch (const platform::PictureTooLarge& large) {
     app_.desktop.messageBox("写真が大きすぎて読み込めません（" +
                                 SizeText(large.width, large.height) + "）。\n" + file +
                                 "\n\nもっと小さい写真を選んでください。",
                             platform::kMessageBoxCritical, kProgramTitle);
-    return;
   } catch (const platform::PictureError&) {
     app_.desktop.messageBox(
         "写真を読み込めませんでした。\n" + file + "\n\nBMP、JPEG、GIF のファイルを選んでください。",
         platform::kMessageBoxCritical, kProgramTitle);
-    return;
   }
+  return std::nullopt;
+}
+
+void Form1::StoreChosenPhoto(const std::string& file, const platform::Picture& picture) {
   app_.Slots.PhotoPath(app_.CurrentSlot) = file;
   ShowPicture(picture, false);  // the picture just decoded: no second load
   app_.LayoutChanged();

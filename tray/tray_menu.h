@@ -13,7 +13,9 @@ class App;
 namespace somorea::tray {
 
 inline constexpr const char* kVersionTitle = "バージョン情報";
-inline constexpr const char* kVersionText = "ソモレア バージョン " SOMOREA_VERSION;
+// The version box: the version, then the copyright line under it.
+inline constexpr const char* kVersionText =
+    "ソモレア バージョン " SOMOREA_VERSION "\n" SOMOREA_COPYRIGHT;
 inline constexpr const char* kHelpFile = "help.txt";
 inline constexpr const char* kHelpTitle = "使い方";
 inline constexpr const char* kHelpMissingText = "使い方の説明（help.txt）が見つかりません。";

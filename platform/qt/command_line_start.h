@@ -30,7 +30,8 @@ std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line)
 // Qt has opened its display: its messages held till now go on.
 void DisplayOpened();
 
-// After Main: what --menu asks of a copy that has just started.
+// After Main: what --menu asks of a copy that has just started, and the photos it was handed
+// (hung once the event loop runs).
 void CarryOutAtStart(App& app, const CommandLine& line);
 
 }  // namespace somorea::platform::qt

@@ -35,9 +35,13 @@ void HoldWhileOpening(QtMsgType type, const QMessageLogContext& context, const Q
     return;
   }
   if (type == QtFatalMsg) {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    std::cerr << "somorea: no display to show the photos on (Qt's platform "
-              << (platform && *platform ? platform : "the default") << " did not start)\n";
+    const char* variable = std::getenv("QT_QPA_PLATFORM");
+    std::string platform = variable ? variable : "";
+    platform = platform.substr(0, platform.find(':'));
+    std::cerr << "somorea: no display to show the photos on: the window system '"
+              << (platform.empty() ? "xcb" : platform)
+              << "' that QT_QPA_PLATFORM names could not be opened (somorea runs on X11; on "
+                 "Wayland through XWayland, with QT_QPA_PLATFORM unset)\n";
     std::_Exit(1);
   }
   g_held->push_back({type, context.file, context.line, context.function, context.category, text});

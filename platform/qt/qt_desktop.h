@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/qt/autostart.h"
 #include "platform/qt/qt_picture.h"
 
 class QAbstractItemView;
@@ -51,6 +52,8 @@ class QtDesktop : public QObject, public Desktop {
   bool openDocument(const std::string& path) override;
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
+  bool startsAtLogIn() const override { return AutostartEntryPresent(); }
+  std::string setStartAtLogIn(bool on) override { return SetAutostartEntry(on); }
   void endProcess(int exitCode) override;
 
   // Forms register themselves so that tray messages find the window named by the record.

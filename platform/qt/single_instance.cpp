@@ -25,8 +25,8 @@ namespace somorea::platform::qt {
 
 namespace {
 
-// A request is one short line; anything longer is not one.
-constexpr std::size_t kRequestMax = 64;
+// A request is one line, long enough for a photo's path written out; anything longer is not one.
+constexpr std::size_t kRequestMax = 16384;
 // A later start writes its line at once; one that does not is dropped after this long.
 constexpr int kRequestWait = 2000;  // ms
 // At most this many starts are heard at a time: a new one takes the place of the oldest.
@@ -289,6 +289,12 @@ void SingleInstance::Impl::drop(int client, bool later) {
   }
   ::close(client);
   pending.erase(it);
+}
+
+bool SingleInstance::handOverMore(const std::string& request) {
+  sockaddr_un address;
+  if (impl_->folder < 0 || !Address(impl_->folder, impl_->name, address)) return false;
+  return SendRequest(address, request);
 }
 
 }  // namespace somorea::platform::qt

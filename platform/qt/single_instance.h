@@ -28,6 +28,8 @@ class SingleInstance {
   // Becomes the copy of this start directory, or hands the request line (one line, ending in
   // "\n") to the one that runs. With mayRunHere false, a start that finds none takes nothing.
   Claim claim(const std::string& request, bool mayRunHere = true);
+  // After kHandedOver: one more request line for the same copy; false when it was not taken.
+  bool handOverMore(const std::string& request);
   // Serves later starts, from the next turn of the message loop: each one's request line runs
   // onRequestLine on the UI thread. Those that came before wait in the socket's queue.
   void serve(std::function<void(const std::string& request)> onRequestLine);

@@ -74,6 +74,12 @@ class SimDesktop : public Desktop {
   void showText(const std::string& title, const std::string& text) override {
     shownTexts.push_back({title, text});
   }
+  bool startsAtLogIn() const override { return startAtLogIn; }
+  std::string setStartAtLogIn(bool on) override {
+    if (!startAtLogInError.empty()) return startAtLogInError;
+    startAtLogIn = on;
+    return "";
+  }
   void endProcess(int code) override {
     processEnded = true;
     exitCode = code;
@@ -122,6 +128,9 @@ class SimDesktop : public Desktop {
   std::vector<Point> popupPlaces;
   bool processEnded = false;
   int exitCode = -1;  // as the last endProcess gave it
+  // The desktop's autostart entry for the program; a setting that fails says this.
+  bool startAtLogIn = false;
+  std::string startAtLogInError;
 
   // The pointer and the mouse buttons.
   void movePointer(int x, int y);

@@ -42,6 +42,8 @@ class Win32Desktop : public Desktop {
   bool openDocument(const std::string& path) override;
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
+  bool startsAtLogIn() const override;
+  std::string setStartAtLogIn(bool on) override;
   void endProcess(int exitCode) override;
 
   // Runs the message loop until endProcess; its exit code.

@@ -178,7 +178,8 @@ TEST_F(Tray, VersionBox) {
   run.item(run.form1().m2_2).click();
   ASSERT_EQ(run.desktop.messageBoxes.size(), 1u);
   EXPECT_EQ(run.desktop.messageBoxes[0].title, "バージョン情報");
-  EXPECT_EQ(run.desktop.messageBoxes[0].text, "ソモレア バージョン " SOMOREA_VERSION);
+  EXPECT_EQ(run.desktop.messageBoxes[0].text,
+            "ソモレア バージョン " SOMOREA_VERSION "\nCopyright (c) 2026 ソモレア developers");
   EXPECT_EQ(run.desktop.messageBoxes[0].style, platform::kMessageBoxSystemModal);
 }
 
