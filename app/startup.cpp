@@ -18,6 +18,8 @@ constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 
 void App::Main() {
   StartDir = desktop.currentDirectory();
+  // A save cut short by a kill may have left its new file beside photo.ini.
+  desktop.removeSaveLeftovers(photoIniPath());
 
   // No file (the first run) or an unreadable one: every slot keeps its initial state.
   std::optional<std::string> bytes = desktop.readFile(photoIniPath(), kMaxSettingsBytes + 1);
