@@ -87,6 +87,34 @@ class SpecialFiles(DesktopTest):
         return tempfile.mkdtemp(prefix="somorea-run-", dir=self.desk.home)
 
 
+class DialogSettingsFile(DesktopTest):
+    def test_a_fifo_or_a_link_to_one_as_the_dialogs_settings_file_blocks_nothing_and_stays(self):
+        """The file dialog remembers its folder in somorea.conf: a FIFO there, or a link to one,
+        is neither waited on when the dialog opens nor replaced when a photo is chosen."""
+        conf = os.path.join(self.desk.env["XDG_CONFIG_HOME"], "somorea", "somorea.conf")
+        os.makedirs(os.path.dirname(conf), exist_ok=True)
+        photo = self.picture("cat.bmp", 200, 150)
+        for case in ("FIFO", "link to a FIFO"):
+            with self.subTest(case):
+                fifo = conf if case == "FIFO" else os.path.join(self.desk.home, "fifo")
+                os.mkfifo(fifo)
+                if fifo != conf:
+                    os.symlink(fifo, conf)
+                try:
+                    p = self.start()
+                    s = SettingsWindow(p)
+                    s.wait_shown()
+                    s.choose_file(photo)
+                    self.assertEqual(p.terminate(), 0)
+                    self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
+                    self.assertEqual(os.path.islink(conf), fifo != conf)
+                    self.assertIn(f'"{photo}"'.encode(), p.ini())
+                finally:
+                    for path in {conf, fifo}:
+                        if os.path.lexists(path):
+                            os.remove(path)
+
+
 class CutShortSaves(DesktopTest):
     def test_a_killed_saves_leftover_goes_at_the_next_start_and_nothing_else(self):
         p = self.start(b'0,"",0,0,0,0\r\n' * 5)
