@@ -151,20 +151,31 @@ TEST_F(FileSafety, OnlyTheProgramsOwnLeftoversAreRemoved) {
   };
   make("layout.ini.somorea-Ab12Cd");
   make("layout.ini.somorea-zZ9900");
-  // A save killed while it writes.
-  const pid_t child = fork();
-  if (child == 0) {
-    ReplaceRegularFile((dir / "photo.ini").string(), std::string(256 << 20, 'x'));
-    _exit(0);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::distance(fs::directory_iterator(kept), {}) < 4 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  ASSERT_EQ(std::distance(fs::directory_iterator(kept), {}), 4) << "no save was cut short";
+  // A save killed while it writes (tried again should it end first on a busy machine).
+  const auto killedWhileWriting = [&] {
+    const pid_t child = fork();
+    if (child == 0) {
+      ReplaceRegularFile((dir / "photo.ini").string(), std::string(128 << 20, 'x'));
+      _exit(0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool ended = false;
+    while (std::distance(fs::directory_iterator(kept), {}) < 4 &&
+           !(ended = ::waitpid(child, nullptr, WNOHANG) == child) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!ended) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+    if (std::distance(fs::directory_iterator(kept), {}) == 4) return true;
+    std::ofstream(layout) << "layout\r\n";
+    return false;
+  };
+  bool cut = false;
+  for (int attempt = 0; attempt < 5 && !cut; ++attempt) cut = killedWhileWriting();
+  ASSERT_TRUE(cut) << "no save was cut short";
   ASSERT_EQ(Slurp(layout), "layout\r\n");
   // A save of this run: ends as the file, its temporary file gone.
   ASSERT_EQ(ReplaceRegularFile((dir / "photo.ini").string(), "new\r\n"), "");
