@@ -82,12 +82,12 @@ QSize Transposed(QSize size, bool turned) { return turned ? size.transposed() : 
 // still take the largest photos phones make (200 megapixels).
 constexpr double kJpegPixelLimit = 268435456.0;
 
-// Whether decoding a picture of `stored` pixels down to `kept` stays within the memory that
-// the decoder allows for one image: a JPEG is decoded at the smallest of libjpeg's scales
-// 1/8 … 8/8 that still covers the kept size, any other format whole before it is scaled.
 // The memory one decoded image may take, in bytes; 0 for no limit.
 double AllocationLimit() { return std::max(0, QImageReader::allocationLimit()) * 1024.0 * 1024.0; }
 
+// Whether decoding a picture of `stored` pixels down to `kept` stays within the memory that
+// the decoder allows for one image: a JPEG is decoded at the smallest of libjpeg's scales
+// 1/8 … 8/8 that still covers the kept size, any other format whole before it is scaled.
 bool DecodeFits(const QByteArray& format, QSize stored, QSize kept) {
   const double limit = AllocationLimit();
   if (limit <= 0) return true;  // no limit set
@@ -195,9 +195,9 @@ Picture QtDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
   if (path.empty()) return nullptr;
   if (std::exchange(choiceMade_, false)) choiceSize_ = shownWithin;
   const auto known = [this, shownWithin](const PictureKey& key) -> Picture {
-    const auto known = pictures_.find(key);
-    if (known != pictures_.end()) {
-      if (Picture picture = known->second.lock(); Covers(picture, shownWithin)) {
+    const auto cached = pictures_.find(key);
+    if (cached != pictures_.end()) {
+      if (Picture picture = cached->second.lock(); Covers(picture, shownWithin)) {
         return picture;
       }
     }
