@@ -60,7 +60,15 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 void IgnoreFileSizeSignal() {
   static std::once_flag once;
-  std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+  std::call_once(once, [] {
+    // Caught by a handler that does nothing rather than ignored, so that programs started from
+    // here (the help's editor) get the default back.
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGXFSZ, &action, nullptr);
+  });
 }
 
 int OpenRegularFile(const std::string& path, std::string& error) {
