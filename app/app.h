@@ -25,8 +25,13 @@ inline constexpr std::int16_t vbFormControlMenu = 0;  // its close box
 inline constexpr std::int16_t vbFormCode = 1;         // the program: the exit command
 inline constexpr std::int16_t vbAppWindows = 2;       // the session ends, or an end signal
 
-// How long after a change of the layout it is saved, in milliseconds.
+// Why photo.ini is never replaced in this run: it is larger than start-up reads.
+inline constexpr const char* kNotReadWhole = "大きすぎて全体を読めないファイルです。置き換えません";
+
+// How long after the first unsaved change of the layout it is saved, and after a failed save
+// it is tried again, in milliseconds.
 inline constexpr int kEarlySaveDelay = 1000;
+inline constexpr int kSaveRetryDelay = 10000;
 
 class App {
  public:
@@ -51,9 +56,10 @@ class App {
   bool ended() const { return ended_; }
 
   // For handlers: what the user just did may change what the end would write (a drag ended, a
-  // hang, a remove, the mark, a photo chosen, a new size). The layout is then saved a moment
-  // later as the end would save it: one write for changes in quick succession, none while a
-  // frame is being dragged, none when the file already holds it.
+  // hang, a remove, the mark, a photo chosen, a new size). The layout is then saved a second
+  // after the first unsaved change, as the end would save it: one write for changes in quick
+  // succession, none while a frame is being dragged, none when the file already holds it; a
+  // failed save is tried again a while later.
   void LayoutChanged();
   // Slot n's photo was hung by the user: from now on its record is the frame's.
   void FrameHung(int slot);
@@ -111,6 +117,8 @@ class App {
   bool layoutRead_ = false;
   std::unique_ptr<platform::Timer> saveTimer_;
   std::optional<std::string> saved_;  // what photo.ini holds, as far as this run knows
+  std::string saveRefusal_;           // why photo.ini is not to be replaced at all
+  std::string saveFailure_;           // why the last early save failed; "" after a success
   bool ended_ = false;
   bool faulted_ = false;
   int exitCode_ = 0;

@@ -45,6 +45,7 @@ std::string App::SaveLayout() { return WriteLayout(LayoutBytes()); }
 std::string App::WriteLayout(const std::string& bytes) {
   // Written beside the old file and put in its place in one step: a failure leaves the old
   // layout whole.
+  if (!saveRefusal_.empty()) return saveRefusal_;
   const std::string error = desktop.replaceFile(photoIniPath(), bytes);
   if (error.empty()) saved_ = bytes;
   return error;
@@ -52,8 +53,12 @@ std::string App::WriteLayout(const std::string& bytes) {
 
 void App::LayoutChanged() {
   if (ended_) return;
-  // Each change starts the wait afresh: a burst of changes is one write.
+  // The wait runs from the first change not yet saved, and later changes never put it off:
+  // changes in quick succession are one write, yet a steady stream of them is saved each
+  // second. A change made while a failed save waits to be tried again is tried a second later.
+  if (saveTimer_->enabled() && saveTimer_->interval() == kEarlySaveDelay) return;
   saveTimer_->setEnabled(false);
+  saveTimer_->setInterval(kEarlySaveDelay);
   saveTimer_->setEnabled(true);
 }
 
@@ -73,12 +78,22 @@ void App::SaveTimer_Timer() {
       return;
     }
   }
+  saveTimer_->setInterval(kEarlySaveDelay);
   const std::string bytes = LayoutBytes();
   if (saved_ && bytes == *saved_) return;
   const std::string error = WriteLayout(bytes);
-  if (!error.empty()) {
+  if (error.empty()) {
+    saveFailure_.clear();
+    return;
+  }
+  // Tried again on its own (a full disk, a folder mounted again), said once for each new
+  // failure rather than at every try.
+  if (error != saveFailure_) {
     desktop.logError("配置を保存できませんでした。 " + photoIniPath() + ": " + error);
   }
+  saveFailure_ = error;
+  saveTimer_->setInterval(kSaveRetryDelay);
+  saveTimer_->setEnabled(true);
 }
 
 }  // namespace somorea

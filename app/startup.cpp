@@ -35,9 +35,19 @@ class RestoreOf {
 
 void App::Main() {
   StartDir = desktop.currentDirectory();
+  // A save cut short by a kill may have left its new file beside photo.ini.
+  desktop.removeSaveLeftovers(photoIniPath());
 
   // No file (the first run) or an unreadable one: every slot keeps its initial state.
-  const std::optional<std::string> bytes = desktop.readFile(photoIniPath(), kMaxSettingsBytes);
+  std::optional<std::string> bytes = desktop.readFile(photoIniPath(), kMaxSettingsBytes + 1);
+  if (bytes && bytes->size() > kMaxSettingsBytes) {
+    // Not read whole: the lines read whole are used, and the file is never replaced, as that
+    // would lose what was not read.
+    bytes->resize(kMaxSettingsBytes);
+    const std::size_t lastLine = bytes->rfind('\n');
+    bytes->resize(lastLine == std::string::npos ? 0 : lastLine + 1);
+    saveRefusal_ = kNotReadWhole;
+  }
   saved_ = bytes;
   const auto records = photo_ini::ReadStoredFile(bytes.value_or(std::string()));
 

@@ -65,6 +65,9 @@ class Desktop {
   // Replaces a file in one step: at every moment it holds either the old or the new content.
   // Returns "" on success, else what went wrong.
   virtual std::string replaceFile(const std::string& path, const std::string& bytes) = 0;
+  // Removes what a replaceFile(path, …) cut short (the program killed while it wrote) left
+  // beside the file: the backend's own temporary files, nothing else.
+  virtual void removeSaveLeftovers(const std::string& path) = 0;
 
   virtual std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) = 0;
   // A timer of the program's own, not tied to a window; it starts disabled.

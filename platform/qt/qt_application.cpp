@@ -17,6 +17,7 @@
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/regular_file.h"
 
 namespace somorea::platform::qt {
 
@@ -53,6 +54,8 @@ int& PrepareEnvironment(int& argc) {
   // picture let go, and later pictures stay in its heaps after they are freed.)
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+  // A file-size limit fails a write with its error instead of ending the program.
+  IgnoreFileSizeSignal();
   for (const char* name : kScaleVariables) {
     SavedScaleVariables().push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     qunsetenv(name);

@@ -42,6 +42,7 @@ class QtDesktop : public QObject, public Desktop {
   Picture loadPicture(const std::string& path, PixelSize shownWithin) override;
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
+  void removeSaveLeftovers(const std::string& path) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
   std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
   std::unique_ptr<Timer> createTimer() override;

@@ -54,6 +54,7 @@ class SimDesktop : public Desktop {
   Picture loadPicture(const std::string& path, PixelSize shownWithin) override;
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
+  void removeSaveLeftovers(const std::string& path) override { leftoversRemoved.push_back(path); }
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
   std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
   std::unique_ptr<Timer> createTimer() override;
@@ -110,6 +111,8 @@ class SimDesktop : public Desktop {
   // Runs while a message box waits for OK, as the user or the desktop acting meanwhile.
   std::function<void()> whileMessageBoxOpen;
   std::vector<std::string> errorLog;
+  // The files whose save leftovers the program removed, in order.
+  std::vector<std::string> leftoversRemoved;
   // Every replacement of a file, in order: the path and the bytes written.
   std::vector<std::pair<std::string, std::string>> writes;
   std::vector<std::string> openedDocuments;

@@ -187,6 +187,33 @@ std::string Win32Desktop::replaceFile(const std::string& path, const std::string
   return "";
 }
 
+// The temporary files replaceFile makes are named "<file>.<process id>.tmp": those of a copy
+// that was ended while it wrote go at the next start. A file in use is not deleted.
+void Win32Desktop::removeSaveLeftovers(const std::string& path) {
+  std::string error;
+  const std::wstring target = ReplacementTarget(Wide(path), error);
+  const std::size_t slash = target.find_last_of(L"\\/");
+  if (target.empty() || slash == std::wstring::npos) return;
+  const std::wstring folder = target.substr(0, slash + 1);
+  const std::wstring name = target.substr(slash + 1);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((target + L".*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring candidate = found.cFileName;
+    constexpr std::size_t kTail = 4;  // ".tmp"
+    if (candidate.size() <= name.size() + 1 + kTail) continue;
+    if (candidate.compare(0, name.size() + 1, name + L".") != 0) continue;
+    const std::wstring id =
+        candidate.substr(name.size() + 1, candidate.size() - name.size() - 1 - kTail);
+    if (id.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+      continue;
+    DeleteFileW((folder + candidate).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 std::unique_ptr<FrameWindow> Win32Desktop::createFrame(const FrameDesign& design) {
   return std::make_unique<Win32FrameWindow>(*this, design);
 }

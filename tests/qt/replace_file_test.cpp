@@ -55,18 +55,18 @@ TEST_F(ReplaceFile, AFailurePartWayLeavesTheOldFileByteForByte) {
   const auto path = (dir / "photo.ini").string();
   const std::string old = "1,\"/p/cat.jpg\",600,1440,3030,2280\r\n";
   ASSERT_EQ(g_desktop->replaceFile(path, old), "");
-  // A disk that fills after 16 bytes: the file-size limit makes the write fail part-way.
+  // A disk that fills after 16 bytes: the file-size limit (ulimit -f) makes the write fail
+  // part-way, and the signal it raises does not end the program.
   const pid_t child = fork();
   if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
     rlimit limit{16, 16};
     setrlimit(RLIMIT_FSIZE, &limit);
     const std::string error = g_desktop->replaceFile(path, std::string(4096, 'x'));
-    _exit(error.empty() ? 1 : 0);
+    _exit(error == std::strerror(EFBIG) ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
   EXPECT_EQ(Slurp(path), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
