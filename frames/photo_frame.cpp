@@ -151,10 +151,10 @@ void PhotoFrame::Form_MouseWheel(std::int16_t Delta, std::int16_t /*Shift*/, flo
 
 void PhotoFrame::Timer1_Timer() {
   const platform::Point pointer = app_.desktop.cursorPosition();
-  const frames::FrameRect rect{window_->left(), window_->top(), window_->width(),
-                               window_->height()};
-  const bool inside = frames::PointerInside(pointer, app_.desktop.twipsPerPixelX(),
-                                            app_.desktop.twipsPerPixelY(), rect);
+  const frames::FrameRect rect =
+      frames::PixelRect(window_->left(), window_->top(), window_->width(), window_->height(),
+                        app_.desktop.twipsPerPixelX(), app_.desktop.twipsPerPixelY());
+  const bool inside = frames::PointerInside(pointer, rect);
   window_->setVisible(!inside);
 }
 
