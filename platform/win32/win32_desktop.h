@@ -32,6 +32,10 @@ class Win32Desktop : public Desktop {
   bool fitsSettingsFile(const std::string& text) const override;
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
+  std::optional<std::string> userSetting(const std::string& section,
+                                         const std::string& name) override;
+  void setUserSetting(const std::string& section, const std::string& name,
+                      const std::string& value) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
   std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
   std::unique_ptr<Timer> createTimer() override;

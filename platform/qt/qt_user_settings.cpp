@@ -1,0 +1,32 @@
+// The user's own settings: $XDG_CONFIG_HOME/somorea/somorea.conf, which the file dialog's last
+// folder shares.
+#include <QSettings>
+
+#include "platform/qt/qt_desktop.h"
+
+namespace somorea::platform::qt {
+
+namespace {
+
+QString Key(const std::string& section, const std::string& name) {
+  return QString::fromStdString(section) + QLatin1Char('/') + QString::fromStdString(name);
+}
+
+}  // namespace
+
+std::optional<std::string> QtDesktop::userSetting(const std::string& section,
+                                                  const std::string& name) {
+  const QSettings settings("somorea", "somorea");
+  const QVariant value = settings.value(Key(section, name));
+  if (!value.isValid()) return std::nullopt;
+  return value.toString().toStdString();
+}
+
+void QtDesktop::setUserSetting(const std::string& section, const std::string& name,
+                               const std::string& value) {
+  QSettings settings("somorea", "somorea");
+  settings.setValue(Key(section, name), QString::fromStdString(value));
+  settings.sync();
+}
+
+}  // namespace somorea::platform::qt
