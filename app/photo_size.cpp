@@ -163,17 +163,19 @@ std::optional<PixelSize> StoredFrameSize(std::int16_t photoWidth, std::int16_t p
                                          const std::optional<SizeNote>& note, PixelSize hanging,
                                          float twipsPerPixelX, float twipsPerPixelY) {
   if (note && note->photoWidth == photoWidth && note->photoHeight == photoHeight) {
-    return note->wheel.empty() ? hanging : note->wheel;
+    // A wheel size larger than the photo now hangs (a smaller screen) gives way to that.
+    return note->wheel.empty() || !note->wheel.within(hanging) ? hanging : note->wheel;
   }
   const PixelSize size{FrameSide(photoWidth, twipsPerPixelX),
                        FrameSide(photoHeight, twipsPerPixelY)};
   // Sizes written at this dpi come back to the same numbers; most written at another do not,
   // and those that do are mostly larger than the photo hangs.
-  if (StoredSide(size.width, twipsPerPixelX) == photoWidth &&
-      StoredSide(size.height, twipsPerPixelY) == photoHeight && size.within(hanging)) {
-    return size;
-  }
+  const bool here = StoredSide(size.width, twipsPerPixelX) == photoWidth &&
+                    StoredSide(size.height, twipsPerPixelY) == photoHeight;
+  if (here && size.within(hanging)) return size;
   if (FittedAtSomeDpi(photoWidth, photoHeight, hanging)) return hanging;
+  // Larger than the photo and no fitted size at any dpi: made so by hand.
+  if (here) return size;
   return std::nullopt;
 }
 
@@ -183,7 +185,7 @@ PixelSize KeptSize(const std::optional<PixelSize>& stored, PixelSize picture, Pi
 }
 
 PixelSize RestoredSize(const std::optional<PixelSize>& stored, PixelSize hanging) {
-  if (!stored || stored->empty() || !stored->within(hanging)) return hanging;
+  if (!stored || stored->empty()) return hanging;
   return *stored;
 }
 

@@ -69,9 +69,10 @@ std::string WriteSizeNotes(const SizeNotes& notes);
 SizeNotes ReadSizeNotes(std::string_view text);
 
 // What a slot's stored sizes stand for on this screen, in pixels: its note's size when the note
-// was written with these sizes; else the sizes at this dpi when they come back to the same
-// numbers here and are no larger than the hanging size; else the hanging size when they are
-// exactly that size stored at some other dpi; else nothing (they cannot be told).
+// was written with these sizes (a wheel size no larger than the hanging size); else the sizes
+// at this dpi when they come back to the same numbers here and are no larger than the hanging
+// size; else the hanging size when they are exactly that size stored at some other dpi; else
+// the sizes at this dpi made larger by hand; else nothing (they cannot be told).
 std::optional<PixelSize> StoredFrameSize(std::int16_t photoWidth, std::int16_t photoHeight,
                                          const std::optional<SizeNote>& note, PixelSize hanging,
                                          float twipsPerPixelX, float twipsPerPixelY);
@@ -80,9 +81,8 @@ std::optional<PixelSize> StoredFrameSize(std::int16_t photoWidth, std::int16_t p
 // could have given it, else the picture's hanging size.
 PixelSize KeptSize(const std::optional<PixelSize>& stored, PixelSize picture, PixelSize hanging);
 
-// The size a restored frame takes: the stored size, also one made by hand, unless it is empty or
-// larger than the hanging size on a side (bands of background beside the photo) or was written
-// at another dpi; then the hanging size.
+// The size a restored frame takes: the stored size, also one made by hand, unless it is empty
+// or cannot be told; then the hanging size.
 PixelSize RestoredSize(const std::optional<PixelSize>& stored, PixelSize hanging);
 
 }  // namespace somorea

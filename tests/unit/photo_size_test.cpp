@@ -157,6 +157,9 @@ TEST(PhotoSize, StoredSizesStandForThePixelsTheyWereWrittenFor) {
            {1, 1, std::nullopt, {320, 240}, 96, std::nullopt},
            {9030, 9030, std::nullopt, {1400, 1050}, 120, std::nullopt},
            {9030, 9030, std::nullopt, {1400, 1050}, 96, PixelSize{600, 600}},  // by hand
+           {3030, 2430, std::nullopt, {100, 80}, 96, PixelSize{200, 160}},     // larger by hand
+           // A wheel size the screen no longer holds gives way to the fitted size.
+           {1230, 990, wheel80, {60, 48}, 96, PixelSize{60, 48}},
            // A note for other sizes (photo.ini edited or written by another program) is none.
            {1529, 1212, fitted100, {100, 80}, 144, std::nullopt},
            {1530, 1230, wheel80, {100, 80}, 96, PixelSize{100, 80}},
@@ -169,7 +172,7 @@ TEST(PhotoSize, StoredSizesStandForThePixelsTheyWereWrittenFor) {
   }
 }
 
-TEST(PhotoSize, AFrameKeepsAWheelSizeAndIsRestoredAtAnyThatShowsItsPhotoWhole) {
+TEST(PhotoSize, AFrameKeepsAWheelSizeAndIsRestoredAtItsStoredSize) {
   const PixelSize photo{4000, 3000};
   const PixelSize hanging{1400, 1050};
   struct Case {
@@ -179,8 +182,8 @@ TEST(PhotoSize, AFrameKeepsAWheelSizeAndIsRestoredAtAnyThatShowsItsPhotoWhole) {
   for (const Case c : {
            Case{PixelSize{1273, 955}, {1273, 955}, {1273, 955}},  // a wheel size
            {PixelSize{600, 600}, hanging, {600, 600}},            // by hand: kept at the start
-           {PixelSize{1500, 1125}, hanging, hanging},             // bands beside the photo
-           {PixelSize{1400, 1100}, hanging, hanging},
+           {PixelSize{1500, 1125}, hanging, {1500, 1125}},        // larger by hand too
+           {PixelSize{1400, 1100}, hanging, {1400, 1100}},
            {PixelSize{0, 0}, hanging, hanging},  // no larger than the border
            {std::nullopt, hanging, hanging},     // written at another dpi
        }) {
