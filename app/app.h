@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/loadable.h"
+#include "app/photo_size.h"
 #include "app/slot_table.h"
 #include "platform/desktop.h"
 
@@ -87,6 +88,16 @@ class App {
   // work area); nothing for an empty picture.
   platform::PixelSize HangingSizeOf(const platform::Picture& picture) const;
 
+  // What slot n's stored sizes stand for on this screen, for a picture hanging at `hanging`:
+  // the photo's fitted size or the wheel's pixels, whatever dpi they were written at; nothing
+  // when that cannot be told (app/photo_size.h).
+  std::optional<platform::PixelSize> StoredSizeOf(int slot, platform::PixelSize hanging);
+  // Slot n's picture hangs at `size` from now on: sizes that already stand for it stay as they
+  // are, to the byte, else (and always for a photo new to the slot) they are measured afresh at
+  // this dpi.
+  void StoreSize(int slot, platform::PixelSize size, platform::PixelSize hanging,
+                 bool newPhoto = false);
+
   platform::Desktop& desktop;
   SlotTable Slots;
   std::uint8_t CurrentSlot = 0;
@@ -106,6 +117,10 @@ class App {
   std::string LayoutBytes();
   std::string WriteLayout(const std::string& bytes);
   void SaveTimer_Timer();
+  // The size notes of this photo.ini, in somorea.conf: read at the start, written when changed.
+  std::string sizeNotesName() const;
+  void ReadSizeNotes();
+  void SaveSizeNotes();
 
   std::unique_ptr<Loadable<Form1>> form1_;
   std::array<std::unique_ptr<Loadable<PhotoFrame>>, kSlotCount> frames_;
@@ -119,6 +134,15 @@ class App {
   std::optional<std::string> saved_;  // what photo.ini holds, as far as this run knows
   std::string saveRefusal_;           // why photo.ini is not to be replaced at all
   std::string saveFailure_;           // why the last early save failed; "" after a success
+  // Where start-up put each restored frame, as read: a frame still on those pixels is written
+  // back with the same numbers, so that no dpi's rounding moves it from run to run.
+  struct Place {
+    std::int32_t top = 0;
+    std::int32_t left = 0;
+  };
+  std::array<std::optional<Place>, kSlotCount> restoredPlaces_;
+  SizeNotes sizeNotes_;
+  std::optional<std::string> savedSizeNotes_;  // what somorea.conf holds of them
   bool ended_ = false;
   bool faulted_ = false;
   int exitCode_ = 0;

@@ -31,6 +31,17 @@ std::string App::LayoutBytes() {
     photo_ini::RecordOut r;
     r.top = w.top();
     r.left = w.left();
+    const auto& restored = restoredPlaces_[static_cast<std::size_t>(n - 1)];
+    const float tx = desktop.twipsPerPixelX();
+    const float ty = desktop.twipsPerPixelY();
+    if (restored &&
+        platform::TwipsToPixels(r.top, ty) ==
+            platform::TwipsToPixels(static_cast<platform::Twips>(restored->top), ty) &&
+        platform::TwipsToPixels(r.left, tx) ==
+            platform::TwipsToPixels(static_cast<platform::Twips>(restored->left), tx)) {
+      r.top = static_cast<float>(restored->top);
+      r.left = static_cast<float>(restored->left);
+    }
     r.showFlag = Slots.ShowFlag(n);
     r.photoPath = Slots.PhotoPath(n);
     r.photoWidth = Slots.PhotoWidth(n);
@@ -47,7 +58,10 @@ std::string App::WriteLayout(const std::string& bytes) {
   // layout whole.
   if (!saveRefusal_.empty()) return saveRefusal_;
   const std::string error = desktop.replaceFile(photoIniPath(), bytes);
-  if (error.empty()) saved_ = bytes;
+  if (error.empty()) {
+    saved_ = bytes;
+    SaveSizeNotes();
+  }
   return error;
 }
 
@@ -80,7 +94,10 @@ void App::SaveTimer_Timer() {
   }
   saveTimer_->setInterval(kEarlySaveDelay);
   const std::string bytes = LayoutBytes();
-  if (saved_ && bytes == *saved_) return;
+  if (saved_ && bytes == *saved_) {
+    SaveSizeNotes();  // what the sizes stand for may be known better than before
+    return;
+  }
   const std::string error = WriteLayout(bytes);
   if (error.empty()) {
     saveFailure_.clear();

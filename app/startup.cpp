@@ -37,6 +37,7 @@ void App::Main() {
   StartDir = desktop.currentDirectory();
   // A save cut short by a kill may have left its new file beside photo.ini.
   desktop.removeSaveLeftovers(photoIniPath());
+  ReadSizeNotes();
 
   // No file (the first run) or an unreadable one: every slot keeps its initial state.
   std::optional<std::string> bytes = desktop.readFile(photoIniPath(), kMaxSettingsBytes + 1);
@@ -76,13 +77,12 @@ void App::Main() {
 
     // A marked picture that is gone (a disk not plugged in) or is no picture: no frame, and the
     // whole record, its place too, goes back as it was read.
-    // Decoded for the size the frame is given, which is all it shows of it; a slot never
-    // measured hangs at most as large as the size fields hold.
-    const float tx = desktop.twipsPerPixelX();
-    const float ty = desktop.twipsPerPixelY();
-    platform::PixelSize size{FrameSide(Slots.PhotoWidth(n), tx),
-                             FrameSide(Slots.PhotoHeight(n), ty)};
-    if (size.empty()) size = {LargestSide(tx), LargestSide(ty)};
+    // Decoded for the size the frame is given, which is all it shows of it; a slot whose size
+    // cannot be told hangs at most as large as its photo can.
+    const platform::PixelSize box =
+        HangingBox(desktop.twipsPerPixelX(), desktop.twipsPerPixelY(), desktop.availableArea());
+    platform::PixelSize size = StoredSizeOf(n, box).value_or(box);
+    if (size.empty()) size = box;
     platform::Picture picture;
     try {
       picture = desktop.loadPicture(Slots.PhotoPath(n), size);
@@ -94,7 +94,8 @@ void App::Main() {
     f.window().setPicture(picture);
     f.window().setTop(static_cast<platform::Twips>(record->top));
     f.window().setLeft(static_cast<platform::Twips>(record->left));
-    f.SizeByRule();
+    restoredPlaces_[static_cast<std::size_t>(n - 1)] = Place{record->top, record->left};
+    f.SizeRestored();
     f.window().show();
     ++frameCount;
   }

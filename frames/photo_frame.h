@@ -23,6 +23,10 @@ class PhotoFrame {
 
   // Width and Height from the slot's stored measuring-box size, less its two border pixels.
   void SizeByRule();
+  // A restored frame's size: what the slot's stored sizes stand for on this screen, in pixels
+  // whatever dpi they were written at, unless that would not show its picture whole; a frame
+  // without a picture by the rule.
+  void SizeRestored();
   // The hang command's filling: the preview's picture (decoded again at the frame's size when
   // the preview keeps fewer pixels than the frame shows), sized by the slot's stored size where
   // that is a wheel size of it, else at its hanging size.

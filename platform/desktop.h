@@ -69,6 +69,15 @@ class Desktop {
   // beside the file: the backend's own temporary files, nothing else.
   virtual void removeSaveLeftovers(const std::string& path) = 0;
 
+  // The user's own settings, kept beside every photo.ini in one file of their configuration
+  // (somorea.conf): a value by section and name, both of letters, digits, '.', '_' and '-', the
+  // value one line of printable ASCII. Nothing when none is kept or the file cannot be read; a
+  // value that cannot be written is simply not kept.
+  virtual std::optional<std::string> userSetting(const std::string& section,
+                                                 const std::string& name) = 0;
+  virtual void setUserSetting(const std::string& section, const std::string& name,
+                              const std::string& value) = 0;
+
   virtual std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) = 0;
   // A timer of the program's own, not tied to a window; it starts disabled.
   virtual std::unique_ptr<Timer> createTimer() = 0;

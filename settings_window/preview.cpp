@@ -91,16 +91,23 @@ void Form1::ShowPicture(const platform::Picture& picture, bool keepWheelSize) {
   const int n = app_.CurrentSlot;
   const float tx = app_.desktop.twipsPerPixelX();
   const float ty = app_.desktop.twipsPerPixelY();
-  platform::PixelSize size = app_.HangingSizeOf(picture);
-  // A size the wheel gave this photo stays; anything else is measured afresh.
-  const platform::PixelSize stored{FrameSide(app_.Slots.PhotoWidth(n), tx),
-                                   FrameSide(app_.Slots.PhotoHeight(n), ty)};
-  if (picture && keepWheelSize && IsWheelSize(stored, picture->ownSize(), size)) size = stored;
+  const platform::PixelSize hanging = app_.HangingSizeOf(picture);
+  // A size the wheel gave this photo stays, whatever dpi it was stored at; anything else is
+  // measured afresh.
+  platform::PixelSize size = hanging;
+  if (picture && keepWheelSize) {
+    size = KeptSize(app_.StoredSizeOf(n, hanging), picture->ownSize(), hanging);
+  }
   Image1->setPicture(picture);
   Picture1->setPicture(Image1->picture(), size, tx, ty);
-  // The hanging size fits the 16-bit fields by construction.
-  app_.Slots.PhotoWidth(n) = ToInteger16(Picture1->width()).value_or(app_.Slots.PhotoWidth(n));
-  app_.Slots.PhotoHeight(n) = ToInteger16(Picture1->height()).value_or(app_.Slots.PhotoHeight(n));
+  if (picture) {
+    // Sizes that already stand for it stay as they are, so that a slot nothing changed keeps
+    // its record to the byte.
+    app_.StoreSize(n, size, hanging, !keepWheelSize);
+  } else {
+    app_.Slots.PhotoWidth(n) = ToInteger16(Picture1->width()).value_or(app_.Slots.PhotoWidth(n));
+    app_.Slots.PhotoHeight(n) = ToInteger16(Picture1->height()).value_or(app_.Slots.PhotoHeight(n));
+  }
   if (!app_.Slots.PhotoPath(n).empty() && picture) {
     // The picture's own size, also when it hangs smaller.
     Label1->setCaption(SizeText(picture->widthPixels(), picture->heightPixels()));

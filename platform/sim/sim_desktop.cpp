@@ -44,6 +44,19 @@ std::string SimDesktop::replaceFile(const std::string& path, const std::string& 
   return "";
 }
 
+std::optional<std::string> SimDesktop::userSetting(const std::string& section,
+                                                   const std::string& name) {
+  const auto it = userSettings.find(section + "/" + name);
+  if (it == userSettings.end()) return std::nullopt;
+  return it->second;
+}
+
+void SimDesktop::setUserSetting(const std::string& section, const std::string& name,
+                                const std::string& value) {
+  userSettings[section + "/" + name] = value;
+  userSettingWrites.emplace_back(section + "/" + name, value);
+}
+
 std::unique_ptr<FrameWindow> SimDesktop::createFrame(const FrameDesign& design) {
   return std::make_unique<SimFrameWindow>(*this, design);
 }

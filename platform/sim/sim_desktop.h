@@ -55,6 +55,10 @@ class SimDesktop : public Desktop {
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
   void removeSaveLeftovers(const std::string& path) override { leftoversRemoved.push_back(path); }
+  std::optional<std::string> userSetting(const std::string& section,
+                                         const std::string& name) override;
+  void setUserSetting(const std::string& section, const std::string& name,
+                      const std::string& value) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
   std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
   std::unique_ptr<Timer> createTimer() override;
@@ -93,6 +97,9 @@ class SimDesktop : public Desktop {
   // Files: contents by full path; a path in failingWrites refuses to be replaced.
   std::map<std::string, std::string> files;
   std::map<std::string, std::string> failingWrites;
+  // The user's settings by "section/name"; every write of one, in order.
+  std::map<std::string, std::string> userSettings;
+  std::vector<std::pair<std::string, std::string>> userSettingWrites;
   // Pictures: the pixel size a path decodes to (upright); a path not listed is no picture, and
   // one in tooLarge is refused as too large to decode. A decode keeps the pixels it is asked
   // for, as the real backends do.

@@ -33,6 +33,10 @@ class Win32Desktop : public Desktop {
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
   void removeSaveLeftovers(const std::string& path) override;
+  std::optional<std::string> userSetting(const std::string& section,
+                                         const std::string& name) override;
+  void setUserSetting(const std::string& section, const std::string& name,
+                      const std::string& value) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
   std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
   std::unique_ptr<Timer> createTimer() override;

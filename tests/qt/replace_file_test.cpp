@@ -232,6 +232,25 @@ TEST(HandlerFault, IsSavedFirstShownAndEndsWithCodeThree) {
   }
 }
 
+// The user's own settings go to somorea.conf in their configuration, section by section, and
+// come back as they were written; one never written is none.
+TEST(UserSetting, KeptInSomoreaConf) {
+  EXPECT_EQ(g_desktop->userSetting("PhotoSizes", "_2Fnowhere_2Fphoto.ini"), std::nullopt);
+  g_desktop->setUserSetting("PhotoSizes", "_2Fhome_2Fyuki_2Fphoto.ini",
+                            "1530 1230;;3300 2205 218 145;;");
+  g_desktop->setUserSetting("PhotoSizes", "_2Ftmp_2Fphoto.ini", "");
+  EXPECT_EQ(g_desktop->userSetting("PhotoSizes", "_2Fhome_2Fyuki_2Fphoto.ini"),
+            "1530 1230;;3300 2205 218 145;;");
+  EXPECT_EQ(g_desktop->userSetting("PhotoSizes", "_2Ftmp_2Fphoto.ini"), "");
+  const std::string conf =
+      Slurp(std::filesystem::path(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString()) /
+            "somorea" / "somorea.conf");
+  EXPECT_NE(conf.find("[PhotoSizes]\n"), std::string::npos) << conf;
+  EXPECT_NE(conf.find("\n_2Fhome_2Fyuki_2Fphoto.ini=\"1530 1230;;3300 2205 218 145;;\"\n"),
+            std::string::npos)
+      << conf;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
