@@ -53,8 +53,9 @@ class App {
   // later as the end would save it: one write for changes in quick succession, none while a
   // frame is being dragged, none when the file already holds it.
   void LayoutChanged();
-  // Slot n's photo was hung by the user: from now on its record is the frame's.
-  void FrameHung(int slot);
+  // The user gave slot n a photo, a mark or a hang: from now on its record is written from the
+  // slot and its frame, and a record start-up kept for it is let go.
+  void SlotChangedByUser(int slot);
   // Writes photo.ini as the end would, in one step; "" or what went wrong.
   std::string SaveLayout();
 
@@ -79,12 +80,8 @@ class App {
 
  private:
   // A record that start-up could not use (damaged, or a marked photo that did not load) goes
-  // back as it stood, unless the user gave the slot a new mark or photo, or hung it.
-  struct KeptRecord {
-    std::string text;
-    std::uint8_t showFlag = 0;
-    std::string photoPath;
-  };
+  // back as it stood until the user chooses a photo for the slot, marks it or hangs it,
+  // whatever the path: a photo chosen again at the same path may have another size.
   void KeepRecord(int slot, const std::string& text);
   // The bytes the end would write now, and writing them.
   std::string LayoutBytes();
@@ -93,7 +90,7 @@ class App {
 
   std::unique_ptr<Loadable<Form1>> form1_;
   std::array<std::unique_ptr<Loadable<PhotoFrame>>, kSlotCount> frames_;
-  std::array<std::optional<KeptRecord>, kSlotCount> kept_;
+  std::array<std::optional<std::string>, kSlotCount> kept_;
   std::unique_ptr<platform::Timer> saveTimer_;
   std::optional<std::string> saved_;  // what photo.ini holds, as far as this run knows
   bool ended_ = false;

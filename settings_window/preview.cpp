@@ -55,7 +55,7 @@ void Form1::ChoosePhoto(const std::string& file) {
   }
   app_.Slots.PhotoPath(app_.CurrentSlot) = file;
   ShowPicture(picture, false);  // the picture just decoded: no second load
-  app_.LayoutChanged();
+  app_.SlotChangedByUser(app_.CurrentSlot);
 }
 
 void Form1::RefreshPreview() {
