@@ -88,6 +88,11 @@ class Desktop {
   // A text in a small read-only window of its own, in a font that has Japanese.
   virtual void showText(const std::string& title, const std::string& text) = 0;
 
+  // A later start handed this copy its request; stamp is what that start sent of its moment on
+  // the window system's clock ("" for nothing). A window the request brings to the front takes
+  // the focus on that start's account, as the desktop would give it to the start itself.
+  virtual void laterStart(const std::string& stamp) = 0;
+
   // No window of the program is left: the process ends once the running handler returns.
   virtual void endProcess() = 0;
 

@@ -46,6 +46,8 @@ platform::MenuItem* ItemOf(Form1& form, MenuCommand command) {
 
 constexpr std::string_view kShow = "show";
 constexpr std::string_view kMenuPrefix = "menu ";
+// A time stamp is a 32-bit count.
+constexpr std::size_t kStampDigits = 10;
 
 }  // namespace
 
@@ -68,7 +70,11 @@ bool RunMenuCommand(App& app, MenuCommand command) {
   return true;
 }
 
-std::string ShowRequestLine() { return std::string(kShow) + "\n"; }
+std::string ShowRequestLine(std::string_view stamp) {
+  std::string line(kShow);
+  if (!stamp.empty()) line += " " + std::string(stamp);
+  return line + "\n";
+}
 
 std::string MenuRequestLine(MenuCommand command) {
   return std::string(kMenuPrefix) + std::string(MenuCommandName(command)) + "\n";
@@ -76,12 +82,20 @@ std::string MenuRequestLine(MenuCommand command) {
 
 std::optional<Request> ParseRequestLine(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (line == kShow) return Request{Request::Kind::kShow, MenuCommand::kChange};
+  if (line == kShow) return Request{Request::Kind::kShow, MenuCommand::kChange, {}};
+  if (line.substr(0, kShow.size() + 1) == std::string(kShow) + " ") {
+    const std::string_view stamp = line.substr(kShow.size() + 1);
+    if (stamp.empty() || stamp.size() > kStampDigits ||
+        stamp.find_first_not_of("0123456789") != std::string_view::npos) {
+      return std::nullopt;
+    }
+    return Request{Request::Kind::kShow, MenuCommand::kChange, std::string(stamp)};
+  }
   if (line.substr(0, kMenuPrefix.size()) != kMenuPrefix) return std::nullopt;
   line.remove_prefix(kMenuPrefix.size());
   // Requests carry names only; a caption is a command-line spelling.
   for (const Entry& e : kEntries) {
-    if (line == e.name) return Request{Request::Kind::kMenu, e.command};
+    if (line == e.name) return Request{Request::Kind::kMenu, e.command, {}};
   }
   return std::nullopt;
 }
@@ -90,6 +104,7 @@ void AnswerRequest(App& app, std::string_view line) {
   if (app.ended()) return;
   const auto request = ParseRequestLine(line);
   if (!request) return;
+  app.desktop.laterStart(request->stamp);
   if (request->kind == Request::Kind::kShow) {
     m1_Click(app);
   } else {

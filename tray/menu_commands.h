@@ -32,15 +32,16 @@ std::optional<MenuCommand> MenuCommandNamed(std::string_view text);
 // stop). Returns whether the item was enabled and so ran.
 bool RunMenuCommand(App& app, MenuCommand command);
 
-// The line a later start sends: "show" (a plain start: the settings window comes up) or
-// "menu <name>".
-std::string ShowRequestLine();
+// The line a later start sends: "show" (a plain start: the settings window comes up), followed
+// by the start's time stamp on the window system's clock where it has one, or "menu <name>".
+std::string ShowRequestLine(std::string_view stamp = {});
 std::string MenuRequestLine(MenuCommand command);
 
 // What a request line asks for; the line may end in "\n".
 struct Request {
   enum class Kind { kShow, kMenu } kind = Kind::kShow;
   MenuCommand command = MenuCommand::kChange;
+  std::string stamp;  // a show request's time stamp: digits, or empty
 };
 std::optional<Request> ParseRequestLine(std::string_view line);
 

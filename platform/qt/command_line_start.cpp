@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/qt/single_instance.h"
+#include "platform/qt/x11_activation.h"
 
 namespace somorea::platform::qt {
 
@@ -105,7 +106,14 @@ std::optional<int> AnswerBeforeWindows(const CommandLine& line) {
 std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line) {
   DisplayOpened();
   const bool menu = line.action == CommandLine::Action::kMenu;
-  if (instance.handOver(menu ? tray::MenuRequestLine(line.menu) : tray::ShowRequestLine())) {
+  // The running copy brings its window to the front on this start's account: the time stamp
+  // says when the user started it.
+  std::string show;
+  if (!menu) {
+    const std::uint32_t now = x11::ServerTime();
+    show = tray::ShowRequestLine(now != 0 ? std::to_string(now) : std::string());
+  }
+  if (instance.handOver(menu ? tray::MenuRequestLine(line.menu) : show)) {
     return 0;
   }
   if (!menu || line.menu == tray::MenuCommand::kChange) return std::nullopt;

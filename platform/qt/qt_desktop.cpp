@@ -109,6 +109,14 @@ std::unique_ptr<Timer> QtDesktop::createTimer() { return std::make_unique<QtPlai
 
 void QtDesktop::endProcess() { QCoreApplication::exit(0); }
 
+void QtDesktop::laterStart(const std::string& stamp) {
+  // A stamp that does not read as a time is no stamp: the window comes up as for a start
+  // without one.
+  bool read = false;
+  const std::uint32_t time = QString::fromStdString(stamp).toUInt(&read);
+  startTime_ = read ? time : 0;
+}
+
 void QtDesktop::fail(const std::string& what) {
   if (failed_) return;
   failed_ = true;

@@ -74,6 +74,7 @@ class SimDesktop : public Desktop {
   void showText(const std::string& title, const std::string& text) override {
     shownTexts.push_back({title, text});
   }
+  void laterStart(const std::string& stamp) override { laterStarts.push_back(stamp); }
   void endProcess() override { processEnded = true; }
 
   // --- the test's side ---
@@ -115,6 +116,7 @@ class SimDesktop : public Desktop {
   std::vector<std::string> popupsOpened;  // captions of the menus that opened
   std::vector<Point> popupPlaces;
   bool processEnded = false;
+  std::vector<std::string> laterStarts;  // the stamps later starts handed over
 
   // The pointer and the mouse buttons.
   void movePointer(int x, int y);

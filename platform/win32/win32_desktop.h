@@ -42,6 +42,8 @@ class Win32Desktop : public Desktop {
   bool openDocument(const std::string& path) override;
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
+  // The later start has already let this copy take the foreground (AllowSetForegroundWindow).
+  void laterStart(const std::string&) override {}
   void endProcess() override;
 
   // Runs the message loop until endProcess; rethrows a handler's escaped exception.

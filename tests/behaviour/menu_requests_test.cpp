@@ -120,8 +120,12 @@ TEST(MenuRequests, AShowRequestShowsTheSettingsWindowAndOddLinesDoNothing) {
     tray::AnswerRequest(*run.app, line);
     EXPECT_EQ(View(run), before) << line;
   }
-  tray::AnswerRequest(*run.app, tray::ShowRequestLine());
+  tray::AnswerRequest(*run.app, tray::ShowRequestLine("1234"));
   EXPECT_TRUE(run.form1Window().visible());
+  // The start's stamp reaches the desktop before the window comes up; a command without one
+  // clears it.
+  tray::AnswerRequest(*run.app, tray::MenuRequestLine(MenuCommand::kExit));
+  EXPECT_EQ(run.desktop.laterStarts, (std::vector<std::string>{"1234", ""}));
 }
 
 }  // namespace
