@@ -153,8 +153,16 @@ class HelpMenu(DesktopTest):
         self.script("xdg-open", f'printf "%s\\n" "$@" > "{self.opened}.part"\n'
                                 f'mv "{self.opened}.part" "{self.opened}"\n')
         self.script("xdg-mime", '[ "$*" = "query default text/plain" ] && echo editor.desktop\n')
+        self.entry("editor.desktop", "Name=Editor\nExec=editor %F\n")
         if os.path.exists(self.opened):
             os.remove(self.opened)
+
+    def entry(self, name, body):
+        """A desktop entry in the user's applications folder."""
+        folder = os.path.join(self.desk.home, ".local", "share", "applications")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\n" + body)
 
     def script(self, name, body):
         path = os.path.join(self.bin, name)
@@ -204,9 +212,18 @@ class HelpMenu(DesktopTest):
                          os.path.join(prefix, "share", "somorea", "help.txt"))
 
     def test_without_a_program_for_text_the_program_shows_help_txt_itself(self):
-        # The desktop names no program for text files: the opener would fall back to a
-        # terminal editor or to nothing.
-        self.script("xdg-mime", "exit 0\n")
+        # The desktop names no program for text files (the opener would fall back to a
+        # terminal editor or to nothing), names one that runs in a terminal (vim on Debian,
+        # in a terminal without Japanese), or names one no applications folder holds.
+        self.entry("vim.desktop", "Name=Vim\nExec=vim %F\nTerminal=true\n")
+        for case, answer in (("no program", ""), ("a terminal program", "vim.desktop"),
+                             ("an entry that is not there", "gone.desktop")):
+            with self.subTest(case):
+                self.script("xdg-mime", f'[ "$*" = "query default text/plain" ] && '
+                                        f'echo {answer}\nexit 0\n')
+                self.shows_help_itself()
+
+    def shows_help_itself(self):
         p, settings = self.start_settings()
         self.help_item(p, settings, HOW_TO)
         window = p.window("使い方")
@@ -224,6 +241,7 @@ class HelpMenu(DesktopTest):
         wait_for(lambda: not p.windows("使い方") or not self.desk.mapped(window),
                  what="the help window closed")
         self.assertTrue(p.running())
+        self.assertEqual(p.terminate(), 0)
 
     def test_version_information_shows_its_message_box(self):
         p, settings = self.start_settings()
