@@ -1,5 +1,6 @@
-"""The settings window and the menus as a new user meets them: each journey starts from an
-empty folder and goes through the real window."""
+"""The settings window as a new user meets it: each journey starts from an empty folder and
+goes through the real window. (session_tests.py has a second start's window in front and a frame
+back when the hover timers stop on every desktop of the matrix.)"""
 
 import os
 import subprocess
@@ -105,25 +106,6 @@ class Newcomer(DesktopTest):
         self.holds(lambda: self.desk.mapped(form2), 0.5, "the frame stays shown")
         self.assertEqual(self.desk.geometry(form2)[:4], (x, y, w, h))
         self.assertIn("_NET_WM_STATE_ABOVE", self.desk.net_wm_state(form2))
-
-    def test_a_second_start_brings_a_covered_settings_window_to_the_front(self):
-        p, s = self.first_start()
-        x, y, w, h, _ = self.desk.geometry(s.wid)
-        other = self.desk.spawn(["xmessage", "-geometry", f"{w + 60}x{h + 60}+{x - 30}+{y - 30}",
-                                 "another program"])
-        self.addCleanup(lambda: (other.kill(), other.wait()))
-        xm = wait_for(lambda: [v for v in self.desk.search_name("^xmessage$")
-                               if self.desk.mapped(v)], what="the other window")[0]
-        self.desk.xdotool("windowactivate", xm)
-        wait_for(lambda: self.desk.active_window() == xm, what="the other window active")
-        frame_of = self.desk.top_level
-        above = lambda a, b: (self.desk.server_stacking().index(frame_of(a))
-                              < self.desk.server_stacking().index(frame_of(b)))
-        wait_for(lambda: above(xm, s.wid), what="the settings window covered")
-        self.again(p)
-        wait_for(lambda: self.desk.active_window() == s.wid, what="the settings window active")
-        wait_for(lambda: above(s.wid, xm), what="the settings window in front")
-        self.assertTrue(p.running())
 
 
 if __name__ == "__main__":
