@@ -5,6 +5,7 @@ import os
 import stat
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 import urllib.request
@@ -65,7 +66,7 @@ class TrayMenu(DesktopTest):
         self.assertTrue(self.desk.mapped(frame))
         self.assertFalse(self.desk.mapped(p.settings_window()))
 
-    def test_the_tray_click_stops_the_hover_timer_of_a_frame_hidden_over_the_icon(self):
+    def test_the_tray_click_stops_the_hover_timer_and_shows_a_frame_hidden_over_the_icon(self):
         # A first run only tells where the icon docks; then a pinned frame covers it.
         first = self.start()
         ix, iy = self.desk.tray_icon_centre(first.pid)
@@ -88,11 +89,19 @@ class TrayMenu(DesktopTest):
         wait_for(lambda: self.desk.popups(p.pid), what="the operations menu")
         self.desk.xdotool("key", "Escape")
         wait_for(lambda: not self.desk.popups(p.pid), what="the menu closed")
-        # With its timer stopped the frame stays hidden after the pointer has left. A drag of the
-        # other frame lets many timer periods pass on the program's own loop first.
+        # With its timer stopped the frame is back where it stood, still pinned, and stays shown
+        # with the pointer over it. A drag of the other frame that ends there lets many timer
+        # periods pass on the program's own loop first.
+        wait_for(lambda: self.desk.mapped(frame), 2, what="the frame shown again")
+        self.assertEqual(self.desk.geometry(frame)[:4], (left, top, 60, 40))
+        self.assertIn(ABOVE, self.desk.net_wm_state(frame))
         self.desk.drag(350, 340, 390, 340)
         wait_for(lambda: self.desk.geometry(mark)[:2] == (340, 300), what="the marker dragged")
-        self.assertFalse(self.desk.mapped(frame))
+        self.desk.move(ix, iy)
+        deadline = time.monotonic() + 0.5
+        while time.monotonic() < deadline:
+            self.assertTrue(self.desk.mapped(frame), "the frame shown over the icon")
+            time.sleep(0.05)
         self.assertEqual(p.windows("Form2"), [frame])
 
     def test_change_photo_shows_the_settings_window(self):
