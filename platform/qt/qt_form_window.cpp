@@ -173,9 +173,9 @@ void QtFormWindow::setVisible(bool visible) {
 
 void QtFormWindow::bringToFront(std::uint32_t startTime) {
   // Shown already, perhaps under other windows: showing it again brings it to the front. The
-  // window manager's activation request carries the time of the start that asked for it, which
-  // a window manager that guards the focus lets through where Qt's own request, with the time
-  // of the program's last input, may be refused.
+  // window manager's activation request carries the time of the start that asked for it, so
+  // that a window manager that guards the focus sees the user's own request in it, not one of
+  // the time of the program's last input as Qt's would be.
   widget_.raise();
   QWidget* focus = QApplication::activeWindow();
   const auto active = focus ? static_cast<std::uintptr_t>(focus->winId()) : 0;
