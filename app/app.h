@@ -62,8 +62,9 @@ class App {
   // succession, none while a frame is being dragged, none when the file already holds it; a
   // failed save is tried again a while later.
   void LayoutChanged();
-  // Slot n's photo was hung by the user: from now on its record is the frame's.
-  void FrameHung(int slot);
+  // The user gave slot n a photo, a mark or a hang: from now on its record is written from the
+  // slot and its frame, and a record start-up kept for it is let go.
+  void SlotChangedByUser(int slot);
   // Writes photo.ini as the end would, in one step; "" or what went wrong.
   std::string SaveLayout();
 
@@ -106,12 +107,8 @@ class App {
 
  private:
   // A record that start-up could not use (damaged, or a marked photo that did not load) goes
-  // back as it stood, unless the user gave the slot a new mark or photo, or hung it.
-  struct KeptRecord {
-    std::string text;
-    std::uint8_t showFlag = 0;
-    std::string photoPath;
-  };
+  // back as it stood until the user chooses a photo for the slot, marks it or hangs it,
+  // whatever the path: a photo chosen again at the same path may have another size.
   void KeepRecord(int slot, const std::string& text);
   // The bytes the end would write now, and writing them.
   std::string LayoutBytes();
@@ -124,7 +121,7 @@ class App {
 
   std::unique_ptr<Loadable<Form1>> form1_;
   std::array<std::unique_ptr<Loadable<PhotoFrame>>, kSlotCount> frames_;
-  std::array<std::optional<KeptRecord>, kSlotCount> kept_;
+  std::array<std::optional<std::string>, kSlotCount> kept_;
   // While Main restores the slots, the stored lines of those it has not yet restored: a fault
   // meanwhile writes them back as they were read.
   std::array<std::optional<std::string>, kSlotCount> unrestored_;

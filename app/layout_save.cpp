@@ -8,8 +8,7 @@
 namespace somorea {
 
 void App::KeepRecord(int slot, const std::string& text) {
-  kept_[static_cast<std::size_t>(slot - 1)] =
-      KeptRecord{text, Slots.ShowFlag(slot), Slots.PhotoPath(slot)};
+  kept_[static_cast<std::size_t>(slot - 1)] = text;
 }
 
 std::string App::LayoutBytes() {
@@ -21,8 +20,8 @@ std::string App::LayoutBytes() {
       continue;
     }
     const auto& kept = kept_[static_cast<std::size_t>(n - 1)];
-    if (kept && kept->showFlag == Slots.ShowFlag(n) && kept->photoPath == Slots.PhotoPath(n)) {
-      bytes += kept->text + "\r\n";
+    if (kept) {
+      bytes += *kept + "\r\n";
       continue;
     }
     // Reading the position of a frame that is not loaded loads it, hidden, at the window
@@ -76,7 +75,7 @@ void App::LayoutChanged() {
   saveTimer_->setEnabled(true);
 }
 
-void App::FrameHung(int slot) {
+void App::SlotChangedByUser(int slot) {
   if (IsSlot(slot)) kept_[static_cast<std::size_t>(slot - 1)].reset();
   LayoutChanged();
 }

@@ -157,6 +157,14 @@ void PhotoFrame::Form_MouseWheel(std::int16_t Delta, std::int16_t /*Shift*/, flo
          static_cast<platform::Twips>(std::round(top / ty) * ty));
 }
 
+void PhotoFrame::StopHoverTimer() {
+  // Only the timer hides a frame that stays loaded; a running timer on a hidden frame means its
+  // tick did.
+  const bool vanished = Timer1().enabled() && !window_->visible();
+  Timer1().setEnabled(false);
+  if (vanished) window_->show();
+}
+
 void PhotoFrame::Timer1_Timer() {
   const platform::Point pointer = app_.desktop.cursorPosition();
   const frames::FrameRect rect =

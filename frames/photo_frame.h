@@ -38,6 +38,9 @@ class PhotoFrame {
   // The wheel over an unpinned frame sizes it, the point under the pointer staying put.
   void Form_MouseWheel(std::int16_t Delta, std::int16_t Shift, float X, float Y);
   void Timer1_Timer();
+  // Timer1 stops (a press on the tray icon, a menu command handed over): a frame its ticks had
+  // hidden under the pointer is shown again, since nothing else would ever bring it back.
+  void StopHoverTimer();
 
  private:
   // The frame's size in pixels.

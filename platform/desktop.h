@@ -106,6 +106,11 @@ class Desktop {
   virtual bool startsAtLogIn() const = 0;
   virtual std::string setStartAtLogIn(bool on) = 0;
 
+  // A later start handed this copy its request; stamp is what that start sent of its moment on
+  // the window system's clock ("" for nothing). A window the request brings to the front takes
+  // the focus on that start's account, as the desktop would give it to the start itself.
+  virtual void laterStart(const std::string& stamp) = 0;
+
   // No window of the program is left: the process ends with this exit code once the running
   // handler returns, and at once from inside a message box's wait.
   virtual void endProcess(int exitCode) = 0;

@@ -61,7 +61,7 @@ std::optional<platform::Picture> Form1::LoadChosenPhoto(const std::string& file)
 void Form1::StoreChosenPhoto(const std::string& file, const platform::Picture& picture) {
   app_.Slots.PhotoPath(app_.CurrentSlot) = file;
   ShowPicture(picture, false);  // the picture just decoded: no second load
-  app_.LayoutChanged();
+  app_.SlotChangedByUser(app_.CurrentSlot);
 }
 
 void Form1::RefreshPreview() {

@@ -70,6 +70,8 @@ std::optional<std::string> Unescaped(std::string_view text) {
   }
   return out;
 }
+// A time stamp is a 32-bit count.
+constexpr std::size_t kStampDigits = 10;
 
 }  // namespace
 
@@ -92,7 +94,11 @@ bool RunMenuCommand(App& app, MenuCommand command) {
   return true;
 }
 
-std::string ShowRequestLine() { return std::string(kShow) + "\n"; }
+std::string ShowRequestLine(std::string_view stamp) {
+  std::string line(kShow);
+  if (!stamp.empty()) line += " " + std::string(stamp);
+  return line + "\n";
+}
 
 std::string MenuRequestLine(MenuCommand command) {
   return std::string(kMenuPrefix) + std::string(MenuCommandName(command)) + "\n";
@@ -115,17 +121,25 @@ std::string OpenRequestLine(std::string_view file) {
 
 std::optional<Request> ParseRequestLine(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (line == kShow) return Request{Request::Kind::kShow, MenuCommand::kChange, ""};
+  if (line == kShow) return Request{Request::Kind::kShow, MenuCommand::kChange, "", ""};
   if (line.substr(0, kOpenPrefix.size()) == kOpenPrefix) {
     auto file = Unescaped(line.substr(kOpenPrefix.size()));
     if (!file || file->empty()) return std::nullopt;
-    return Request{Request::Kind::kOpen, MenuCommand::kChange, std::move(*file)};
+    return Request{Request::Kind::kOpen, MenuCommand::kChange, std::move(*file), ""};
+  }
+  if (line.substr(0, kShow.size() + 1) == std::string(kShow) + " ") {
+    const std::string_view stamp = line.substr(kShow.size() + 1);
+    if (stamp.empty() || stamp.size() > kStampDigits ||
+        stamp.find_first_not_of("0123456789") != std::string_view::npos) {
+      return std::nullopt;
+    }
+    return Request{Request::Kind::kShow, MenuCommand::kChange, {}, std::string(stamp)};
   }
   if (line.substr(0, kMenuPrefix.size()) != kMenuPrefix) return std::nullopt;
   line.remove_prefix(kMenuPrefix.size());
   // Requests carry names only; a caption is a command-line spelling.
   for (const Entry& e : kEntries) {
-    if (line == e.name) return Request{Request::Kind::kMenu, e.command, ""};
+    if (line == e.name) return Request{Request::Kind::kMenu, e.command, "", ""};
   }
   return std::nullopt;
 }
@@ -134,6 +148,7 @@ void AnswerRequest(App& app, std::string_view line) {
   if (app.ended()) return;
   const auto request = ParseRequestLine(line);
   if (!request) return;
+  app.desktop.laterStart(request->stamp);
   switch (request->kind) {
     case Request::Kind::kShow:
       m1_Click(app);

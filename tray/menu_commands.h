@@ -32,10 +32,10 @@ std::optional<MenuCommand> MenuCommandNamed(std::string_view text);
 // stop). Returns whether the item was enabled and so ran.
 bool RunMenuCommand(App& app, MenuCommand command);
 
-// The line a later start sends: "show" (a plain start: the settings window comes up),
-// "menu <name>", or "open <file>" (a photo to hang; "%", CR, LF and NUL as %XX, so that any
-// name fits on the line).
-std::string ShowRequestLine();
+// The line a later start sends: "show" (a plain start: the settings window comes up), followed
+// by the start's time stamp on the window system's clock where it has one, "menu <name>", or
+// "open <file>" (a photo to hang; "%", CR, LF and NUL as %XX, so that any name fits on the line).
+std::string ShowRequestLine(std::string_view stamp = {});
 std::string MenuRequestLine(MenuCommand command);
 std::string OpenRequestLine(std::string_view file);
 
@@ -43,7 +43,8 @@ std::string OpenRequestLine(std::string_view file);
 struct Request {
   enum class Kind { kShow, kMenu, kOpen } kind = Kind::kShow;
   MenuCommand command = MenuCommand::kChange;
-  std::string file;  // for kOpen
+  std::string file;   // for kOpen
+  std::string stamp;  // a show request's time stamp: digits, or empty
 };
 std::optional<Request> ParseRequestLine(std::string_view line);
 

@@ -23,7 +23,7 @@ bool OpensMenu(int message) {
 void StopHoverTimers(App& app) {
   // No hover timer runs while the menu is open; a frame not yet loaded is loaded, hidden, to
   // stop its timer.
-  for (int n = 1; n <= kSlotCount; ++n) app.frame(n).get().Timer1().setEnabled(false);
+  for (int n = 1; n <= kSlotCount; ++n) app.frame(n).get().StopHoverTimer();
 }
 
 void Form_MouseMove(App& app, std::int16_t /*Button*/, std::int16_t /*Shift*/, float X, float Y) {

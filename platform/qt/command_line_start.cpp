@@ -12,6 +12,7 @@
 #include "platform/qt/autostart.h"
 #include "platform/qt/held_messages.h"
 #include "platform/qt/single_instance.h"
+#include "platform/qt/x11_activation.h"
 
 namespace somorea::platform::qt {
 
@@ -97,9 +98,17 @@ std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line)
   const bool photos = !menu && !line.files.empty();
   // Only a plain start, photos to open and --menu change start the program when no copy runs.
   const bool mayRunHere = !menu || line.menu == tray::MenuCommand::kChange;
-  const std::string request = photos ? tray::OpenRequestLine(line.files.front())
-                              : menu ? tray::MenuRequestLine(line.menu)
-                                     : tray::ShowRequestLine();
+  // A plain start's running copy brings its window to the front on this start's account: the
+  // time stamp says when the user started it.
+  std::string request;
+  if (photos) {
+    request = tray::OpenRequestLine(line.files.front());
+  } else if (menu) {
+    request = tray::MenuRequestLine(line.menu);
+  } else {
+    const std::uint32_t now = x11::ServerTime();
+    request = tray::ShowRequestLine(now != 0 ? std::to_string(now) : std::string());
+  }
   switch (instance.claim(request, mayRunHere)) {
     case SingleInstance::Claim::kRunHere: {
       // Only the copy needs the display: a command handed over works without one (over SSH).

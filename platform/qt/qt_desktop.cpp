@@ -107,6 +107,14 @@ std::unique_ptr<Timer> QtDesktop::createTimer() { return std::make_unique<QtPlai
 // Every loop ends, a message box's own too.
 void QtDesktop::endProcess(int exitCode) { QCoreApplication::exit(exitCode); }
 
+void QtDesktop::laterStart(const std::string& stamp) {
+  // A stamp that does not read as a time is no stamp: the window comes up as for a start
+  // without one.
+  bool read = false;
+  const std::uint32_t time = QString::fromStdString(stamp).toUInt(&read);
+  startTime_ = read ? time : 0;
+}
+
 void QtDesktop::fail(std::exception_ptr error) {
   if (onFault) {
     onFault(error);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -59,6 +60,7 @@ class QtDesktop : public QObject, public Desktop {
   void showText(const std::string& title, const std::string& text) override;
   bool startsAtLogIn() const override { return AutostartEntryPresent(); }
   std::string setStartAtLogIn(bool on) override { return SetAutostartEntry(on); }
+  void laterStart(const std::string& stamp) override;
   void endProcess(int exitCode) override;
 
   // Forms register themselves so that tray messages find the window named by the record.
@@ -73,6 +75,8 @@ class QtDesktop : public QObject, public Desktop {
 
   // Whether the tray icon's context menu is open or opening.
   bool trayShowsMenu() const;
+  // The X server time of the later start being answered, taken once; 0 for none.
+  std::uint32_t takeStartTime() { return std::exchange(startTime_, 0); }
 
   // Starts decoding these picture files, each for a use within its size, on other threads;
   // loadPicture takes what they decoded while the file is unchanged. endPrefetch lets go of
@@ -128,6 +132,7 @@ class QtDesktop : public QObject, public Desktop {
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> trayIcons_;
   std::map<std::pair<std::uint32_t, std::uint32_t>, QPointer<QMenu>> trayMenus_;
   bool trayMenuOpening_ = false;
+  std::uint32_t startTime_ = 0;
   std::unique_ptr<PointerTracker> pointer_;  // made on the first hover tick
   std::unique_ptr<HoverClock> hoverClock_;
 };

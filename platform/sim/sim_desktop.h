@@ -85,6 +85,7 @@ class SimDesktop : public Desktop {
     startAtLogIn = on;
     return "";
   }
+  void laterStart(const std::string& stamp) override { laterStarts.push_back(stamp); }
   void endProcess(int code) override {
     processEnded = true;
     exitCode = code;
@@ -141,6 +142,7 @@ class SimDesktop : public Desktop {
   // The desktop's autostart entry for the program; a setting that fails says this.
   bool startAtLogIn = false;
   std::string startAtLogInError;
+  std::vector<std::string> laterStarts;  // the stamps later starts handed over
 
   // The pointer and the mouse buttons.
   void movePointer(int x, int y);

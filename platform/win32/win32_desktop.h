@@ -49,6 +49,8 @@ class Win32Desktop : public Desktop {
   void showText(const std::string& title, const std::string& text) override;
   bool startsAtLogIn() const override;
   std::string setStartAtLogIn(bool on) override;
+  // The later start has already let this copy take the foreground (AllowSetForegroundWindow).
+  void laterStart(const std::string&) override {}
   void endProcess(int exitCode) override;
 
   // Runs the message loop until endProcess; its exit code.

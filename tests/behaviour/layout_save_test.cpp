@@ -260,6 +260,18 @@ TEST_F(LayoutSave, AKeptRecordGivesWayOnceTheUserChangesItsSlot) {
               s.check().click();
               s.check().click();
             },
+            "1,\"/media/usb/a.jpg\",495,660,3030,2280\r\n"},
+           {"the disk back with the photo at another size, chosen again",
+            [](Session& s) {
+              s.desktop.addPicture("/media/usb/a.jpg", 100, 80);
+              s.choosePhoto("/media/usb/a.jpg");
+            },
+            "1,\"/media/usb/a.jpg\",495,660,1530,1230\r\n"},
+           {"another slot chosen and its photo changed",
+            [](Session& s) {
+              s.combo().select("2");
+              s.choosePhoto("/p/b.jpg");
+            },
             gone},
            {"the mark ticked off", [](Session& s) { s.check().click(); },
             "0,\"/media/usb/a.jpg\",495,660,3030,2280\r\n"},

@@ -162,10 +162,18 @@ TEST(RequestLines, RoundTripAndStrangers) {
   const auto show = tray::ParseRequestLine(tray::ShowRequestLine());
   ASSERT_TRUE(show);
   EXPECT_EQ(show->kind, tray::Request::Kind::kShow);
+  EXPECT_EQ(show->stamp, "");
   // What an older start sends: the bare word.
   EXPECT_TRUE(tray::ParseRequestLine("show"));
+  // A start's time stamp rides along with the show request.
+  EXPECT_EQ(tray::ShowRequestLine("4294967295"), "show 4294967295\n");
+  const auto stamped = tray::ParseRequestLine(tray::ShowRequestLine("4294967295"));
+  ASSERT_TRUE(stamped);
+  EXPECT_EQ(stamped->kind, tray::Request::Kind::kShow);
+  EXPECT_EQ(stamped->stamp, "4294967295");
   for (const char* line : {"", "\n", "menu", "menu \n", "menu 終了\n", "menu exit\n\n", "MENU exit",
-                           "show\r\n", "menu exit extra"}) {
+                           "show\r\n", "menu exit extra", "show \n", "show 12a\n", "show -1\n",
+                           "show 12345678901\n", "show 1 2\n", "menu exit 12\n"}) {
     EXPECT_FALSE(tray::ParseRequestLine(line)) << line;
   }
 }
