@@ -96,8 +96,12 @@ bool RunMenuCommand(App& app, MenuCommand command) {
 
 std::string ShowRequestLine(std::string_view stamp) {
   std::string line(kShow);
-  if (!stamp.empty()) line += " " + std::string(stamp);
-  return line + "\n";
+  if (!stamp.empty()) {
+    line += ' ';
+    line += stamp;
+  }
+  line += '\n';
+  return line;
 }
 
 std::string MenuRequestLine(MenuCommand command) {
