@@ -74,7 +74,8 @@ namespace {
 bool OnDisk(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
 
 // Where a replacement of path goes: path, or the file a link at path names. Empty, with the
-// reason, when path names a folder or a device, which is never replaced.
+// reason, when path names a folder or a device, or a file marked read-only (the rename would
+// take the mark away with the old file), which is never replaced.
 std::wstring ReplacementTarget(const std::wstring& path, std::string& error) {
   HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -93,6 +94,10 @@ std::wstring ReplacementTarget(const std::wstring& path, std::string& error) {
   CloseHandle(file);
   if (!regular) {
     error = "通常のファイルではありません。置き換えません";
+    return {};
+  }
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+    error = "読み取り専用のファイルです。置き換えません";
     return {};
   }
   return length > 0 && length < MAX_PATH * 2 ? std::wstring(resolved, length) : path;
@@ -159,7 +164,10 @@ std::optional<std::string> Win32Desktop::readFile(const std::string& path, std::
 }
 
 std::string Win32Desktop::replaceFile(const std::string& path, const std::string& bytes) {
-  const std::string ansi = AnsiFromUtf8(bytes);
+  // A text the code page cannot take leaves the old file as it is.
+  const std::optional<std::string> converted = AnsiFromUtf8(bytes);
+  if (!converted) return "文字コードを変換できません。保存しません";
+  const std::string& ansi = *converted;
   std::string error;
   const std::wstring target = ReplacementTarget(Wide(path), error);
   if (target.empty()) return error;
