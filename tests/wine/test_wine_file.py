@@ -65,6 +65,14 @@ class Zip(unittest.TestCase):
                 text.decode("utf-8")
             readme = z.read("somorea/readme.txt").decode("utf-8-sig")
             self.assertEqual(readme.splitlines()[0], f"ソモレア {version} for Windows")
+            # What a user needs before help.txt, in both languages: where to keep the program
+            # (photo.ini is saved in the folder it starts in), how to start it at log-on (the
+            # Startup folder), and where the help is.
+            for words in (["置き場所", "photo.ini", "書き込める"], ["shell:startup", "作業フォルダー"],
+                          ["help.txt"], ["Where to keep it", "folder you can write to"],
+                          ["Startup folder", "Start in"]):
+                for word in words:
+                    self.assertIn(word, readme)
 
 
 if __name__ == "__main__":
