@@ -38,6 +38,8 @@ Win32Desktop::Win32Desktop(HINSTANCE instance) : instance_(instance) {
   };
   icon_ = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   smallIcon_ = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  // Explorer sends it to every top-level window when it (re)starts its taskbar.
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
   NativeWindow::registerClass(instance_, kFrameClass, nullptr, 0);
   NativeWindow::registerClass(instance_, kFormClass, icon_, 0);
   NativeWindow::registerClass(instance_, kPreviewClass, nullptr, CS_HREDRAW | CS_VREDRAW);

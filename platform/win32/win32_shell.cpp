@@ -43,6 +43,18 @@ void Win32Desktop::notifyIcon(std::uint32_t message, const TrayIconData& data) {
   const std::size_t room = 64 - 1;
   wcsncpy(record.szTip, tip.c_str(), std::min(tip.size(), room));
   Shell_NotifyIconW(message, &record);
+  if (message == NIM_ADD) trayIcon_ = data;
+  if (message == NIM_DELETE) trayIcon_.reset();
+}
+
+bool Win32Desktop::shellRestarted(HWND hwnd, UINT message) {
+  if (message != taskbarCreated_ || taskbarCreated_ == 0) return false;
+  // Each top-level window hears it; the icon's own window answers.
+  if (trayIcon_ && NativeHandle<HWND>(trayIcon_->hWnd) == hwnd) {
+    const TrayIconData icon = *trayIcon_;
+    notifyIcon(NIM_ADD, icon);
+  }
+  return true;
 }
 
 std::optional<std::string> Win32Desktop::showOpenDialog(const std::string& filter) {
