@@ -132,6 +132,49 @@ std::optional<std::string> ReadBytes(const std::string& path, std::size_t maxByt
   return bytes;
 }
 
+// The file beside target that a replacement by the process pid writes first.
+std::wstring ReplacementFile(const std::wstring& target, DWORD pid) {
+  return target + L"." + std::to_wstring(pid) + L".tmp";
+}
+
+bool ProcessRuns(DWORD pid) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;  // someone else's, running
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
+// Removes what a replacement of the file left when its program was killed half-way: the
+// replacement files beside it whose process no longer runs.
+void RemoveLeftoverReplacements(const std::string& path) {
+  std::string error;
+  const std::wstring target = ReplacementTarget(Wide(path), error);
+  if (target.empty()) return;
+  const std::wstring folder = target.substr(0, target.find_last_of(L"\\/") + 1);
+  const std::wstring name = target.substr(folder.size());
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((target + L".*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring file = found.cFileName;
+    const std::size_t from = name.size() + 1;
+    if (file.size() <= from + 4 || file.compare(0, from, name + L".") != 0) continue;
+    const std::wstring digits = file.substr(from, file.size() - from - 4);
+    if (digits.size() > 10 || digits.find_first_not_of(L"0123456789") != std::wstring::npos) {
+      continue;
+    }
+    const unsigned long long pid = std::stoull(digits);
+    if (pid > 0xFFFFFFFFull || ReplacementFile(target, static_cast<DWORD>(pid)) != folder + file) {
+      continue;
+    }
+    if (pid != GetCurrentProcessId() && !ProcessRuns(static_cast<DWORD>(pid))) {
+      DeleteFileW((folder + file).c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 }  // namespace
 
 PixelSize Win32Desktop::availableArea() const {
@@ -159,6 +202,9 @@ Picture Win32Desktop::loadPicture(const std::string& path, PixelSize shownWithin
 bool Win32Desktop::fitsSettingsFile(const std::string& text) const { return FitsAnsi(text); }
 
 std::optional<std::string> Win32Desktop::readFile(const std::string& path, std::size_t maxBytes) {
+  // The file is the program's from now on (photo.ini at the start): a replacement that a
+  // killed program began goes.
+  RemoveLeftoverReplacements(path);
   const std::optional<std::string> bytes = ReadBytes(path, maxBytes);
   if (!bytes) return std::nullopt;
   // The settings file is in the ANSI code page; the program works in UTF-8.
@@ -174,7 +220,7 @@ std::string Win32Desktop::replaceFile(const std::string& path, const std::string
   const std::wstring target = ReplacementTarget(Wide(path), error);
   if (target.empty()) return error;
   // Beside the old file, so that the move is a rename on the same volume.
-  const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  const std::wstring temporary = ReplacementFile(target, GetCurrentProcessId());
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return ErrorText(GetLastError());

@@ -29,6 +29,25 @@ class Save(WineTest):
         self.assertFalse(os.stat(p.ini_path).st_mode & stat.S_IWUSR)
         self.assertEqual([name for name in os.listdir(p.dir) if name.endswith(".tmp")], [])
 
+    def test_a_replacement_left_by_a_killed_program_is_removed_at_the_next_start(self):
+        folder = os.path.join(self.desk.home, "leftovers")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "photo.ini"), "wb") as f:
+            f.write(RECORD)
+        # A dead process's half-made replacement, and files that only look like one.
+        names = {"photo.ini.999996.tmp": False, "photo.ini.x12.tmp": True,
+                 "photo.ini.tmp": True, "other.ini.999996.tmp": True}
+        for name in names:
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(b"1,")
+        p = self.start(start_dir=folder)
+        wait_for(lambda: self.desk.mapped(p.settings_window()), what="the settings window")
+        for name, stays in names.items():
+            self.assertEqual(os.path.exists(os.path.join(folder, name)), stays, name)
+        p.close_settings_window()
+        p.wait_exit()
+        self.assertEqual(p.ini().split(b"\r\n")[0], RECORD.rstrip(b"\r\n"))
+
 
 if __name__ == "__main__":
     unittest.main()
