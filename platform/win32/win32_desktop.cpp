@@ -1,6 +1,7 @@
 #include "platform/win32/win32_desktop.h"
 
 #include "platform/exif_orientation.h"
+#include "platform/picture_header.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,11 +193,16 @@ Picture Win32Desktop::loadPicture(const std::string& path, PixelSize shownWithin
   const bool onDisk = OnDisk(file);
   CloseHandle(file);
   if (!onDisk) throw PictureError("通常のファイルではありません");
-  // The orientation tag stands in the first blocks of a JPEG; the system's decoder does not
-  // read it everywhere (Wine's does not).
-  constexpr std::size_t kHeadBytes = 1 << 16;
-  const int orientation = ExifOrientation(ReadBytes(path, kHeadBytes).value_or(std::string()));
-  return decoder_.load(path, shownWithin, orientation, GetSysColor(COLOR_WINDOW));
+  // The orientation tag and the size stand in the first blocks of a JPEG (after an EXIF block
+  // and colour profiles); the system's decoder does not read the tag everywhere (Wine's does
+  // not), and it would try to allocate whatever size a header claims.
+  constexpr std::size_t kHeadBytes = 1 << 18;
+  const std::string head = ReadBytes(path, kHeadBytes).value_or(std::string());
+  const std::optional<PixelSize> size = PictureHeaderSize(head);
+  if (size && static_cast<double>(size->width) * size->height > kDecodablePixels) {
+    throw PictureTooLarge(size->width, size->height);
+  }
+  return decoder_.load(path, shownWithin, ExifOrientation(head), GetSysColor(COLOR_WINDOW));
 }
 
 bool Win32Desktop::fitsSettingsFile(const std::string& text) const { return FitsAnsi(text); }

@@ -21,9 +21,6 @@ PictureDecoder::~PictureDecoder() {
 
 namespace {
 
-// The system decodes every picture whole; more than 2^28 pixels (a gigabyte) is not asked of it.
-constexpr double kPixelLimit = 268435456.0;
-
 // The turn that shows a photo upright, from its EXIF orientation (1 to 8).
 Gdiplus::RotateFlipType UprightTurn(int orientation) {
   switch (orientation) {
@@ -87,7 +84,7 @@ Picture PictureDecoder::load(const std::string& path, PixelSize shownWithin, int
   UINT height = 0;
   gp::GdipGetImageWidth(image, &width);
   gp::GdipGetImageHeight(image, &height);
-  if (static_cast<double>(width) * height > kPixelLimit) {
+  if (static_cast<double>(width) * height > kDecodablePixels) {
     throw PictureTooLarge(static_cast<int>(width), static_cast<int>(height));
   }
   const Gdiplus::RotateFlipType turn = UprightTurn(orientation);

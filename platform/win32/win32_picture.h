@@ -35,6 +35,9 @@ inline HBITMAP BitmapOf(const Picture& picture) {
   return picture ? static_cast<const Win32Picture&>(*picture).bitmap() : nullptr;
 }
 
+// The system decodes every picture whole; more than 2^28 pixels (a gigabyte) is not asked of it.
+inline constexpr double kDecodablePixels = 268435456.0;
+
 // The system's picture decoder (GDI+: BMP, JPEG, GIF and more), started once per process.
 class PictureDecoder {
  public:
