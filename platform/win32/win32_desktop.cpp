@@ -11,6 +11,7 @@
 #include "platform/win32/text.h"
 #include "platform/win32/win32_form_window.h"
 #include "platform/win32/win32_frame_window.h"
+#include "platform/win32/win32_text_window.h"
 #include "platform/win32/win32_timer.h"
 
 namespace somorea::platform::win32 {
@@ -44,9 +45,11 @@ Win32Desktop::Win32Desktop(HINSTANCE instance) : instance_(instance) {
   NativeWindow::registerClass(instance_, kFrameClass, nullptr, 0);
   NativeWindow::registerClass(instance_, kFormClass, icon_, 0);
   NativeWindow::registerClass(instance_, kPreviewClass, nullptr, CS_HREDRAW | CS_VREDRAW);
+  NativeWindow::registerClass(instance_, kTextClass, icon_, 0);
 }
 
 Win32Desktop::~Win32Desktop() {
+  textWindow_.reset();
   if (icon_) DestroyIcon(icon_);
   if (smallIcon_) DestroyIcon(smallIcon_);
 }

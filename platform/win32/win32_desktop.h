@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace somorea::platform::win32 {
 
 class Win32FormWindow;
+class Win32TextWindow;
 
 // Window classes of the program's windows.
 inline constexpr const wchar_t* kFrameClass = L"SomoreaFrame";
@@ -84,6 +86,7 @@ class Win32Desktop : public Desktop {
   float twipsPerPixelY_ = 15;
   PictureDecoder decoder_;
   std::vector<Win32FormWindow*> forms_;
+  std::unique_ptr<Win32TextWindow> textWindow_;
   UINT taskbarCreated_ = 0;
   std::optional<TrayIconData> trayIcon_;  // the icon as last added, while it is shown
   std::exception_ptr failure_;

@@ -11,6 +11,7 @@
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_form_window.h"
+#include "platform/win32/win32_text_window.h"
 
 namespace somorea::platform::win32 {
 
@@ -105,10 +106,11 @@ std::optional<std::string> Win32Desktop::installedFile(const std::string& name) 
 }
 
 void Win32Desktop::showText(const std::string& title, const std::string& text) {
-  // Rare on Windows, which always opens text files: the text in a plain box suffices.
-  const std::string bom = "\xEF\xBB\xBF";
-  const std::string body = text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text;
-  MessageBoxW(dialogOwner(), Wide(body).c_str(), Wide(title).c_str(), MB_OK | MB_SETFOREGROUND);
+  if (textWindow_) {
+    textWindow_->show(title, FileText(text));
+  } else {
+    textWindow_ = std::make_unique<Win32TextWindow>(*this, title, FileText(text));
+  }
 }
 
 }  // namespace somorea::platform::win32

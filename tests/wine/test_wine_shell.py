@@ -1,10 +1,13 @@
 """The Windows program and the shell around it: the tray icon comes back when Explorer starts
-again after a crash or an update."""
+again after a crash or an update; without a program for .txt files, the help is shown in the
+program's own window, readable and within the screen."""
 
 import os
+import subprocess
 import unittest
 
-from wine_desktop import EXE, WineTest, wait_for, windows_path
+import test_wine_settings as settings
+from wine_desktop import EXE, TITLE, WineTest, wait_for, windows_path
 
 SHELL_HELPER = os.path.join(os.path.dirname(EXE), "somorea-test-shell.exe")
 
@@ -27,6 +30,40 @@ class ShellRestart(WineTest):
         # It is the program's icon, and its menu works.
         p.choose(p.open_tray_menu(), 0, 1, 2)  # 写真を外す
         wait_for(lambda: not p.windows("Form2"), what="the frame taken down")
+        self.assertTrue(p.running())
+
+
+
+class HelpWithoutATextProgram(WineTest):
+    def test_the_help_is_shown_as_utf_8_in_a_window_that_fits_the_work_area(self):
+        if not os.path.isfile(SHELL_HELPER):
+            self.skipTest(f"{SHELL_HELPER} was not built: run `make windows`")
+        zipped = os.path.join(os.path.dirname(EXE), "zip", "somorea", "help.txt")
+        if not os.path.isfile(zipped):
+            self.skipTest(f"{zipped} was not made: run `make windows`")
+        # No program opens .txt files here.
+        for key in ("HKCR\\.txt", "HKCR\\txtfile"):
+            self.desk.wine(["wine", "reg", "delete", key, "/f"], check=False)
+        p = self.start()
+        p.mapped_window(TITLE)
+        # The help as the zip has it: UTF-8 with a byte-order mark and CR LF, several KB long.
+        with open(zipped, "rb") as f:
+            help_bytes = f.read()
+        with open(os.path.join(p.dir, "help.txt"), "wb") as f:
+            f.write(help_bytes)
+        p.choose(settings.SettingsWindow.open_help_menu(self, p), 0)  # 使い方
+        window = p.mapped_window("使い方", 20)
+        x, y, w, h, _ = self.desk.geometry(window)
+        self.assertLessEqual(h, self.desk.height)
+        self.assertGreaterEqual(y, 0)
+        self.assertLessEqual(y + h, self.desk.height)
+        self.assertGreater(w, 300)
+        shown = os.path.join(self.desk.home, "shown.txt")
+        subprocess.run(["wine", SHELL_HELPER, "text-of", windows_path(shown)], env=self.desk.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60, check=True)
+        with open(shown, "rb") as f:
+            self.assertEqual(f.read().decode("utf-8"), help_bytes.decode("utf-8-sig"))
         self.assertTrue(p.running())
 
 
