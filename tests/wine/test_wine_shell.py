@@ -1,12 +1,15 @@
 """The Windows program and the shell around it: the tray icon comes back when Explorer starts
 again after a crash or an update; without a program for .txt files, the help is shown in the
-program's own window, readable and within the screen."""
+program's own window, readable and within the screen; a picture dropped from a file manager on
+the settings window is chosen."""
 
 import os
 import subprocess
+import time
 import unittest
 
 import test_wine_settings as settings
+import xdnd
 from wine_desktop import EXE, TITLE, WineTest, wait_for, windows_path
 
 SHELL_HELPER = os.path.join(os.path.dirname(EXE), "somorea-test-shell.exe")
@@ -64,6 +67,29 @@ class HelpWithoutATextProgram(WineTest):
                        stderr=subprocess.DEVNULL, timeout=60, check=True)
         with open(shown, "rb") as f:
             self.assertEqual(f.read().decode("utf-8"), help_bytes.decode("utf-8-sig"))
+        self.assertTrue(p.running())
+
+
+
+class DropOnTheSettingsWindow(WineTest):
+    def drop(self, p, paths):
+        x, y = p.client_origin()
+        # On the preview, the middle of the window.
+        return xdnd.drop_files(self.desk.display, p.settings_window(), x + 80, y + 60, paths)
+
+    def test_a_dropped_picture_is_chosen_and_more_than_one_file_is_not(self):
+        cat = self.picture("cat.jpg", 120, 90, "blue")
+        dog = self.picture("dog.jpg", 60, 40, "red")
+        p = self.start()
+        p.mapped_window(TITLE)
+        self.assertTrue(self.drop(p, [dog, cat]), "the drop was not taken")
+        # A choice is saved a second after it is made: two files at once choose nothing.
+        time.sleep(2.5)
+        self.assertFalse(os.path.exists(p.ini_path))
+        self.assertTrue(self.drop(p, [cat]), "the drop was not taken")
+        chosen = f'"{windows_path(cat)}"'
+        wait_for(lambda: os.path.exists(p.ini_path) and p.records()[0][1] == chosen, 10,
+                 what="the dropped picture chosen and saved")
         self.assertTrue(p.running())
 
 
