@@ -17,14 +17,13 @@ std::wstring ToWide(UINT codePage, std::string_view bytes) {
   return wide;
 }
 
-std::string FromWide(UINT codePage, DWORD flags, std::wstring_view wide, BOOL* usedDefault) {
+std::string FromWide(UINT codePage, std::wstring_view wide) {
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
   const int length =
-      WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, usedDefault);
+      WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length, nullptr,
-                      usedDefault);
+  WideCharToMultiByte(codePage, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
   return bytes;
 }
 
@@ -76,7 +75,7 @@ const SystemCodePages kSystem;
 
 std::wstring Wide(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
 
-std::string Utf8(std::wstring_view wide) { return FromWide(CP_UTF8, 0, wide, nullptr); }
+std::string Utf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 
 std::optional<std::string> AnsiFromUtf8(std::string_view utf8) {
   return AnsiFromUtf8(kSystem, utf8);
