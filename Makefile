@@ -71,11 +71,14 @@ windows:
 	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 	cmake --build build-windows -j $(JOBS)
 	@# The zip for Windows users: the program, help.txt (UTF-8 with a BOM and CR LF, as Notepad
-	@# reads it everywhere) and a short readme.
+	@# reads it everywhere) and a short readme. The help is the Linux program's up to its section
+	@# on desktops without a tray (the dock's actions and the command line are Linux's), then the
+	@# Windows program's own end.
 	rm -rf build-windows/zip && mkdir -p build-windows/zip/somorea
 	cp build-windows/somorea.exe build-windows/zip/somorea/
 	printf '\357\273\277' > build-windows/zip/somorea/help.txt
-	sed 's/$$/\r/' help.txt >> build-windows/zip/somorea/help.txt
+	sed '/^■ トレイのないデスクトップでは$$/,$$d' help.txt | cat - packaging/windows/help-end.txt | \
+	  sed 's/$$/\r/' >> build-windows/zip/somorea/help.txt
 	printf '\357\273\277' > build-windows/zip/somorea/readme.txt
 	sed 's/$$/\r/' build-windows/readme.txt >> build-windows/zip/somorea/readme.txt
 	@# Named with the project's version, as CMake read it from project().

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <exception>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/win32/win32_api.h"
@@ -11,6 +13,7 @@
 namespace somorea::platform::win32 {
 
 class Win32FormWindow;
+class Win32TextWindow;
 
 // Window classes of the program's windows.
 inline constexpr const wchar_t* kFrameClass = L"SomoreaFrame";
@@ -61,6 +64,10 @@ class Win32Desktop : public Desktop {
   void requestEnd();
   // Brings the shown form, if any, to the front.
   void activateShownForm();
+  // A message to one of the program's windows that says the shell (Explorer) started afresh
+  // and knows no icon: the tray icon, when the program has one, is added again with its tip.
+  // True when the message was that one.
+  bool shellRestarted(HWND hwnd, UINT message);
 
   HINSTANCE instance() const { return instance_; }
   HICON programIcon() const { return icon_; }
@@ -88,6 +95,9 @@ class Win32Desktop : public Desktop {
   float twipsPerPixelY_ = 15;
   PictureDecoder decoder_;
   std::vector<Win32FormWindow*> forms_;
+  std::unique_ptr<Win32TextWindow> textWindow_;
+  UINT taskbarCreated_ = 0;
+  std::optional<TrayIconData> trayIcon_;  // the icon as last added, while it is shown
 };
 
 }  // namespace somorea::platform::win32

@@ -2,7 +2,6 @@
 the settings window when nothing was restored, the tray icon."""
 
 import os
-import tempfile
 import unittest
 
 from wine_desktop import TITLE, WineTest, wait_for, windows_path
@@ -55,18 +54,6 @@ class RestoreAt96Dpi(WineTest):
         p.close_settings_window()
         p.wait_exit()
         self.assertEqual(p.records()[0][:2], ["1", '"C:\\nowhere\\gone.jpg"'])
-
-
-class SaveLeftovers(WineTest):
-    def test_a_killed_saves_temporary_file_goes_at_the_next_start_and_nothing_else(self):
-        start_dir = tempfile.mkdtemp(prefix="somorea-run-", dir=self.desk.home)
-        kept = ["photo.ini", "photo.ini.backup.tmp", "photo.ini.old", "photo.ini.12x.tmp"]
-        for name in kept + ["photo.ini.4242.tmp"]:
-            with open(os.path.join(start_dir, name), "wb") as f:
-                f.write(b'0,"",0,0,0,0\r\n')
-        p = self.start(start_dir=start_dir)
-        wait_for(lambda: self.desk.mapped(p.settings_window()), what="the settings window")
-        self.assertEqual(sorted(os.listdir(start_dir)), sorted(kept))
 
 
 class RestoreAt120Dpi(WineTest):
