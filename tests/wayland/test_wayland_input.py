@@ -85,16 +85,15 @@ class InputBeneathAHiddenFrame:
             return False
 
     # While a frame is hidden, the invisible windows around it take what lands on them before
-    # they go: the first touches elsewhere (one on KWin, two on Mutter), and a click or wheel
-    # notch within the few milliseconds after the pointer left (measured: up to 20 ms). What
-    # comes a moment later reaches the window beneath.
+    # they go: the first touch elsewhere, and a click or wheel notch within the few
+    # milliseconds after the pointer left (measured: up to 20 ms). What comes a moment later
+    # reaches the window beneath.
     LATER = 0.1
 
-    def test_touches_elsewhere_reach_the_window_from_the_third_on(self):
+    def test_touches_elsewhere_reach_the_window_from_the_second_on(self):
         self.hide()
-        for _ in range(2):
-            self.desk.tap(*ELSEWHERE)
-            time.sleep(self.LATER)
+        self.desk.tap(*ELSEWHERE)
+        time.sleep(self.LATER)
         touches = len(self.events("touch-down"))
         self.desk.tap(*ELSEWHERE)
         self.assertTrue(self.reached("touch-down", touches + 1), self.lines_text())

@@ -279,6 +279,9 @@ class MutterSession(WaylandSession):
         self.touch_stream = dbus.Interface(self.bus.get_object(cast, cast_path),
                                            cast + ".Session").RecordMonitor("", {})
         self.session.Start()
+        # Mutter makes its virtual touch screen at the first touch, which goes nowhere: one
+        # touch at the start, on the bare desktop.
+        self.tap(WIDTH - 1, HEIGHT - 1)
         self.at = None
         self._start_screencast()
 
