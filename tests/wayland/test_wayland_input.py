@@ -3,6 +3,8 @@ Wayland desktop (KWin and Mutter, headless, with their own input): a maximized n
 records every button, wheel notch and touch it gets, and each case checks what reached it."""
 
 import os
+import subprocess
+import threading
 import time
 import unittest
 
@@ -75,7 +77,7 @@ class InputBeneathAHiddenFrame:
         time.sleep(0.3)
 
     def back(self):
-        wait_for(lambda: self.desk.mapped(self.frame), 2, interval=0.005, what="the frame back")
+        wait_for(lambda: self.desk.mapped(self.frame), 1, interval=0.005, what="the frame back")
 
     def reached(self, kind, count, timeout=1.0):
         try:
@@ -122,14 +124,32 @@ class InputBeneathAHiddenFrame:
             self.desk.move(1000, 900)
 
     def test_a_leave_in_the_instant_of_the_vanish_brings_the_frame_back(self):
-        # Out again 0 to 10 ms after the vanish is seen, and no move after it.
+        # In from the left in one move and out again 0 to 3 ms after the X server unmapped the
+        # frame, with no move after it: KWin showed the cover only after such a leave, and the
+        # frame stayed hidden until the pointer moved again (about 1 leave in 6).
+        watch = subprocess.Popen(["xev", "-id", str(self.frame), "-event", "structure"],
+                                 env=self.desk.env, stdout=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: (watch.kill(), watch.wait(), watch.stdout.close()))
+        unmapped = threading.Event()
+
+        def read():
+            for line in watch.stdout:
+                if line.startswith("UnmapNotify"):
+                    unmapped.set()
+
+        threading.Thread(target=read, daemon=True).start()
+        time.sleep(0.3)
         x, y = INSIDE
-        for delay in range(0, 11, 2):
+        for delay in (0, 1, 2, 3) * 4:
             with self.subTest(delay=delay):
-                self.desk.move(x - 10, y - 10)
-                time.sleep(0.1)
-                wait_for(lambda: self.desk.move(x, y + 1) or self.desk.move(x, y) or
-                         not self.desk.mapped(self.frame), 3, interval=0, what="the vanish")
+                self.desk.move(50, y)
+                time.sleep(0.2)
+                unmapped.clear()
+                for nudge in range(100):
+                    self.desk.move(x, y + nudge % 2)
+                    if unmapped.wait(0.01):
+                        break
+                self.assertTrue(unmapped.is_set(), "the frame vanished")
                 time.sleep(delay / 1000)
                 self.desk.move(*ELSEWHERE)
                 self.back()
