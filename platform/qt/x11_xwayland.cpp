@@ -5,14 +5,18 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <iterator>
+#include <thread>
 
 #include "platform/qt/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
 
 namespace {
+
+constexpr std::chrono::milliseconds kCoverSettles{20};
 
 xcb_screen_t* Screen(xcb_connection_t* c) {
   return xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -173,7 +177,13 @@ void XWaylandFrame::hiding(const QRect& frame) {
                          geometry);
     xcb_map_window(c, cover_[i]);
   }
-  xcb_flush(c);
+  // The compositor puts a newly mapped X window on the screen some milliseconds after the X
+  // server maps it (KWin: about 10 ms, more when busy), and a pointer that leaves the frame
+  // meanwhile lands beside the cover, unseen, and is heard of only at its next move. The frame
+  // goes once the cover has had that time.
+  const Reply<xcb_get_input_focus_reply_t> sync(
+      xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  std::this_thread::sleep_for(kCoverSettles);
   covering_ = true;
 }
 

@@ -35,7 +35,8 @@ class XWaylandFrame : public QAbstractNativeEventFilter {
 
   // The frame, standing at this rectangle (screen pixels), is about to be unmapped: the cover
   // leaves open only the points where the hover test finds the pointer inside, all of the
-  // frame but its leftmost column and its top row.
+  // frame but its leftmost column and its top row. Returns once the compositor has had the
+  // time to put the cover on the screen (some 20 ms).
   void hiding(const QRect& frame);
   // The frame is about to be mapped again.
   void showing();

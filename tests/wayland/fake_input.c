@@ -4,7 +4,9 @@
  *   abs X Y    pointer to (X, Y) on the screen
  *   rel DX DY  pointer moved by (DX, DY)
  *   down B     button B pressed (1 left, 2 middle, 3 right)
- *   up B       button B released */
+ *   up B       button B released
+ *   wheel N    N notches of the vertical wheel (negative: away from the user)
+ *   tap X Y    a finger down at (X, Y) and up again */
 #include <stdio.h>
 #include <string.h>
 #include <wayland-client.h>
@@ -70,6 +72,15 @@ int main(void) {
       org_kde_kwin_fake_input_button(fake, button_code(button), 1);
     } else if (sscanf(line, "up %d", &button) == 1) {
       org_kde_kwin_fake_input_button(fake, button_code(button), 0);
+    } else if (sscanf(line, "wheel %lf", &a) == 1) {
+      /* 15 degrees a notch, as a mouse wheel's. */
+      org_kde_kwin_fake_input_axis(fake, WL_POINTER_AXIS_VERTICAL_SCROLL,
+                                   wl_fixed_from_double(15 * a));
+    } else if (sscanf(line, "tap %lf %lf", &a, &b) == 2) {
+      org_kde_kwin_fake_input_touch_down(fake, 0, wl_fixed_from_double(a), wl_fixed_from_double(b));
+      org_kde_kwin_fake_input_touch_frame(fake);
+      org_kde_kwin_fake_input_touch_up(fake, 0);
+      org_kde_kwin_fake_input_touch_frame(fake);
     } else {
       printf("error: %s", line);
       continue;

@@ -126,6 +126,14 @@ class WaylandSession(Desktop):
     def release(self, button=1):
         raise NotImplementedError
 
+    def wheel(self, notches):
+        """Notches of the vertical wheel."""
+        raise NotImplementedError
+
+    def tap(self, x, y):
+        """A finger on the touch screen at (x, y) and off again."""
+        raise NotImplementedError
+
     def click(self, x, y, button=1):
         self.move(x, y)
         time.sleep(0.03)
@@ -230,6 +238,12 @@ class KWinSession(WaylandSession):
     def release(self, button=1):
         self._send(f"up {button}")
 
+    def wheel(self, notches):
+        self._send(f"wheel {notches}")
+
+    def tap(self, x, y):
+        self._send(f"tap {x} {y}")
+
 
 class MutterSession(WaylandSession):
     """mutter headless with one virtual monitor. Input through its remote-desktop D-Bus
@@ -244,14 +258,30 @@ class MutterSession(WaylandSession):
 
     def started(self):
         import dbus
+        # PipeWire first: the remote desktop's screen cast (for touches) and the screenshots.
+        self.spawn(["pipewire"], cwd=self.home)
+        self.spawn(["wireplumber"], cwd=self.home)
+        wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), 10,
+                 what="PipeWire")
         self.bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"])
         service = "org.gnome.Mutter.RemoteDesktop"
         wait_for(lambda: self.bus.name_has_owner(service), 15, what="mutter's remote desktop")
         manager = self.bus.get_object(service, "/org/gnome/Mutter/RemoteDesktop")
         path = manager.CreateSession(dbus_interface=service)
-        self.session = dbus.Interface(self.bus.get_object(service, path),
-                                      service + ".Session")
+        remote = self.bus.get_object(service, path)
+        self.session = dbus.Interface(remote, service + ".Session")
+        # Touches name a place on a stream of the session's own screen cast.
+        cast = "org.gnome.Mutter.ScreenCast"
+        session_id = remote.Get(service + ".Session", "SessionId",
+                                dbus_interface="org.freedesktop.DBus.Properties")
+        cast_path = self.bus.get_object(cast, "/org/gnome/Mutter/ScreenCast").CreateSession(
+            {"remote-desktop-session-id": session_id}, dbus_interface=cast)
+        self.touch_stream = dbus.Interface(self.bus.get_object(cast, cast_path),
+                                           cast + ".Session").RecordMonitor("", {})
         self.session.Start()
+        # Mutter makes its virtual touch screen at the first touch, which goes nowhere: one
+        # touch at the start, on the bare desktop.
+        self.tap(WIDTH - 1, HEIGHT - 1)
         self.at = None
         self._start_screencast()
 
@@ -261,8 +291,6 @@ class MutterSession(WaylandSession):
         import dbus
         from dbus.mainloop.glib import DBusGMainLoop
         from gi.repository import GLib
-        self.spawn(["pipewire"], cwd=self.home)
-        self.spawn(["wireplumber"], cwd=self.home)
         service = "org.gnome.Mutter.ScreenCast"
         bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"],
                                      mainloop=DBusGMainLoop())
@@ -320,6 +348,18 @@ class MutterSession(WaylandSession):
     def release(self, button=1):
         import dbus
         self.session.NotifyPointerButton(dbus.Int32(BUTTON_CODES[button]), False)
+        self._sync()
+
+    def wheel(self, notches):
+        import dbus
+        self.session.NotifyPointerAxisDiscrete(dbus.UInt32(0), dbus.Int32(notches))
+        self._sync()
+
+    def tap(self, x, y):
+        import dbus
+        self.session.NotifyTouchDown(self.touch_stream, dbus.UInt32(0), dbus.Double(x),
+                                     dbus.Double(y))
+        self.session.NotifyTouchUp(dbus.UInt32(0))
         self._sync()
 
 
