@@ -227,6 +227,9 @@ PhotoDialog::PhotoDialog(QWidget* parent) : QFileDialog(parent, QString(), QStri
   setFileMode(QFileDialog::ExistingFile);
   model_ = new UndecodableFilesModel(this);
   setProxyModel(model_);
+  // Another filter chosen in the dialog: looked at again once the dialog has applied it.
+  connect(this, &QFileDialog::filterSelected, model_, &UndecodableFilesModel::refresh,
+          Qt::QueuedConnection);
   // The dialog enters a folder on activation; an added file has none, so its activation
   // (Return, a double click) is taken before the dialog sees it.
   for (const char* name : {"listView", "treeView"}) {
