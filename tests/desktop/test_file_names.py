@@ -3,6 +3,7 @@ them): listed in the file dialog, chosen there, hung, kept in photo.ini with the
 bytes and hung again at the next start."""
 
 import os
+import tempfile
 import unittest
 
 from desktop import make_picture, wait_for
@@ -32,18 +33,21 @@ class LatinOneNames(PhotoTest):
         make_picture(os.path.join(folder, "a.jpg"), 40, 30, "blue")
         with open(os.path.join(os.fsencode(folder), b"not\xe9s.txt"), "w") as f:
             f.write("notes")
-        p, s = self.open_window()
+        # The dialog opens in that folder, as in the Pictures folder at a first start.
+        config = tempfile.mkdtemp(prefix="config-", dir=self.desk.home)
+        p, s = self.open_window(env={"XDG_PICTURES_DIR": folder, "XDG_CONFIG_HOME": config})
         known = set(self.desk.client_windows(p.pid))
         s.click("Command1")
         dialog = self.desk.new_window(p.pid, known, what="the file dialog")
-        # Into the folder by its name; then the list, whose last entry is the Latin-1 photo.
-        self.desk.type_text(folder)
-        self.desk.key("Return")
+        # From the name field to the list, whose last entry is the Latin-1 photo.
         self.desk.key("shift+Tab")
         self.desk.key("End")
         self.desk.key("Return")
         wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog closed")
         s.wait_painted()
+        # Its folder is where the dialog opens next time.
+        with open(os.path.join(config, "somorea", "somorea.conf")) as f:
+            self.assertIn(folder, f.read())
         s.click("Check1")
         frame = self.hang(p, s)
         self.assertShowsRed(frame)
