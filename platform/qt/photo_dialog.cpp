@@ -12,6 +12,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -43,8 +45,8 @@ bool Matches(const QString& shown, const QStringList& patterns) {
 
 }  // namespace
 
-std::vector<QByteArray> UndecodableNames(const QByteArray& folder, bool withHidden) {
-  std::vector<QByteArray> names;
+std::vector<UndecodableFile> UndecodableFiles(const QByteArray& folder, bool withHidden) {
+  std::vector<UndecodableFile> names;
   const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return names;
   DIR* entries = ::fdopendir(fd);
@@ -59,10 +61,14 @@ std::vector<QByteArray> UndecodableNames(const QByteArray& folder, bool withHidd
     // A link counts as what it leads to, as in Qt's listing.
     struct stat info {};
     if (::fstatat(fd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
-    names.push_back(name);
+    names.push_back(
+        {name, static_cast<qint64>(info.st_size),
+         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(info.st_mtim.tv_sec) * 1000 +
+                                        info.st_mtim.tv_nsec / 1000000)});
   }
   ::closedir(entries);
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(),
+            [](const UndecodableFile& a, const UndecodableFile& b) { return a.name < b.name; });
   return names;
 }
 
@@ -109,10 +115,10 @@ void UndecodableFilesModel::show(const QString& folder) {
   folder_ =
       folder.isEmpty() ? QPersistentModelIndex() : QPersistentModelIndex(model->index(folder));
   if (!folder_.isValid()) return;
-  std::vector<QByteArray> found;
-  for (QByteArray& name :
-       UndecodableNames(QFile::encodeName(folder), model->filter().testFlag(QDir::Hidden))) {
-    if (Matches(ShownName(name), model->nameFilters())) found.push_back(std::move(name));
+  std::vector<UndecodableFile> found;
+  for (UndecodableFile& file :
+       UndecodableFiles(QFile::encodeName(folder), model->filter().testFlag(QDir::Hidden))) {
+    if (Matches(ShownName(file.name), model->nameFilters())) found.push_back(std::move(file));
   }
   if (found.empty()) return;
   const int first = shownRows();
@@ -135,19 +141,24 @@ int UndecodableFilesModel::shownRows() const {
   return sourceModel() && folder_.isValid() ? sourceModel()->rowCount(folder_) : 0;
 }
 
-std::optional<QByteArray> UndecodableFilesModel::nameAt(const QModelIndex& index) const {
-  if (!isAdded(index)) return std::nullopt;
+const UndecodableFile* UndecodableFilesModel::fileAt(const QModelIndex& index) const {
+  if (!isAdded(index)) return nullptr;
   const int added = index.row() - shownRows();
-  if (added < 0 || added >= static_cast<int>(names_.size())) return std::nullopt;
-  return names_[static_cast<std::size_t>(added)];
+  if (added < 0 || added >= static_cast<int>(names_.size())) return nullptr;
+  return &names_[static_cast<std::size_t>(added)];
+}
+
+std::optional<QByteArray> UndecodableFilesModel::nameAt(const QModelIndex& index) const {
+  const UndecodableFile* file = fileAt(index);
+  return file ? std::optional<QByteArray>(file->name) : std::nullopt;
 }
 
 std::optional<QByteArray> UndecodableFilesModel::nameShownAs(const QString& shown) const {
   std::optional<QByteArray> match;
-  for (const QByteArray& name : names_) {
-    if (ShownName(name) != shown) continue;
+  for (const UndecodableFile& file : names_) {
+    if (ShownName(file.name) != shown) continue;
     if (match) return std::nullopt;  // two files look alike: only the list tells them apart
-    match = name;
+    match = file.name;
   }
   return match;
 }
@@ -187,16 +198,32 @@ bool UndecodableFilesModel::hasChildren(const QModelIndex& parent) const {
   return QIdentityProxyModel::hasChildren(parent) || (isFolder(parent) && !names_.empty());
 }
 
+// The columns of Qt's own rows: name, size, type, date modified.
 QVariant UndecodableFilesModel::data(const QModelIndex& index, int role) const {
   if (!isAdded(index)) return QIdentityProxyModel::data(index, role);
-  const std::optional<QByteArray> name = nameAt(index);
-  if (!name) return {};
-  const QString shown = ShownName(*name);
+  const UndecodableFile* file = fileAt(index);
+  if (!file) return {};
+  const QString shown = ShownName(file->name);
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-    case Qt::ToolTipRole:
-      return index.column() == 0 ? QVariant(shown) : QVariant();
+      switch (index.column()) {
+        case 0:
+          return shown;
+        case 1:
+          return QLocale::system().formattedDataSize(file->size);
+        case 2: {
+          const QMimeType type =
+              QMimeDatabase().mimeTypeForFile(shown, QMimeDatabase::MatchExtension);
+          return type.comment().isEmpty() ? type.name() : type.comment();
+        }
+        case 3:
+          return QLocale::system().toString(file->modified, QLocale::ShortFormat);
+        default:
+          return {};
+      }
+    case Qt::TextAlignmentRole:
+      return index.column() == 1 ? QVariant(Qt::AlignTrailing | Qt::AlignVCenter) : QVariant();
     case Qt::DecorationRole: {
       if (index.column() != 0) return {};
       static const QIcon icon = QFileIconProvider().icon(QFileIconProvider::File);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QIdentityProxyModel>
 #include <QPersistentModelIndex>
@@ -13,9 +14,17 @@ class QFileSystemModel;
 
 namespace somorea::platform::qt {
 
+// A file whose name is not UTF-8, as the dialog's details show it.
+struct UndecodableFile {
+  QByteArray name;
+  qint64 size = 0;
+  QDateTime modified;
+};
+
 // The regular files of `folder` (its path as the file system's bytes) whose names are not
-// UTF-8. Qt leaves them out of every listing, as a QString cannot hold their bytes.
-std::vector<QByteArray> UndecodableNames(const QByteArray& folder, bool withHidden);
+// UTF-8, in the order of their bytes. Qt leaves them out of every listing, as a QString cannot
+// hold their bytes.
+std::vector<UndecodableFile> UndecodableFiles(const QByteArray& folder, bool withHidden);
 
 // Such a name as the dialog shows it: each byte that is not UTF-8 as U+FFFD.
 QString ShownName(const QByteArray& name);
@@ -47,13 +56,14 @@ class UndecodableFilesModel : public QIdentityProxyModel {
  private:
   QFileSystemModel* files() const;
   bool isAdded(const QModelIndex& index) const;
+  const UndecodableFile* fileAt(const QModelIndex& index) const;
   bool isFolder(const QModelIndex& proxyParent) const;
   int shownRows() const;  // the source's rows in the folder
   void show(const QString& folder);
 
   QPersistentModelIndex folder_;  // in the source
   QString folderPath_;
-  std::vector<QByteArray> names_;
+  std::vector<UndecodableFile> names_;
 };
 
 // Qt's own file dialog over that model. A file of the added ones, chosen in the list (or

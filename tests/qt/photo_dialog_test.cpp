@@ -41,6 +41,12 @@ class NotUtf8Names : public ::testing::Test {
   fs::path folder_;
 };
 
+std::vector<QByteArray> Names(const std::vector<UndecodableFile>& files) {
+  std::vector<QByteArray> names;
+  for (const UndecodableFile& file : files) names.push_back(file.name);
+  return names;
+}
+
 TEST_F(NotUtf8Names, OnlyRegularFilesWhoseNamesAreNotUtf8AreFound) {
   file("caf\xe9.jpg");                        // Latin-1
   file("\xff\xfe.gif");                       // no text at all
@@ -52,11 +58,11 @@ TEST_F(NotUtf8Names, OnlyRegularFilesWhoseNamesAreNotUtf8AreFound) {
   fs::create_symlink(folder_ / "nowhere", folder_ / "br\xe9ken.jpg");
   // In the order of their bytes.
   const std::vector<QByteArray> shown{"caf\xe9.jpg", "l\xe9nk.jpg", "\xff\xfe.gif"};
-  EXPECT_EQ(UndecodableNames(folderBytes(), false), shown);
+  EXPECT_EQ(Names(UndecodableFiles(folderBytes(), false)), shown);
   std::vector<QByteArray> withHidden = shown;
   withHidden.insert(withHidden.begin(), ".hidd\xe9n.jpg");
-  EXPECT_EQ(UndecodableNames(folderBytes(), true), withHidden);
-  EXPECT_TRUE(UndecodableNames(folderBytes() + "/missing", false).empty());
+  EXPECT_EQ(Names(UndecodableFiles(folderBytes(), true)), withHidden);
+  EXPECT_TRUE(UndecodableFiles(folderBytes() + "/missing", false).empty());
 }
 
 TEST(ShownNames, EachByteThatIsNotUtf8ShowsAsTheReplacementCharacter) {
@@ -112,6 +118,29 @@ TEST_F(NotUtf8Names, TheModelAddsThemAfterQtsEntriesAndLeavesOutWhatTheFilterDoe
   WaitForListing(files, second, 0);
   ASSERT_EQ(model.rowCount(secondRoot), 1);
   EXPECT_EQ(model.nameAt(model.index(0, 0, secondRoot)), QByteArray("\xe9t\xe9.bmp"));
+}
+
+// Size, type and date as Qt shows them for a file of the same size and time.
+TEST_F(NotUtf8Names, AnAddedRowShowsTheDetailsOfQtsOwnRows) {
+  const fs::path own = file("own.jpg");
+  const fs::path added = file("caf\xe9.jpg");
+  fs::last_write_time(added, fs::last_write_time(own));
+  QFileSystemModel files;
+  const QString folder = QString::fromStdString(folder_.string());
+  files.setRootPath(folder);
+  UndecodableFilesModel model;
+  model.setSourceModel(&files);
+  WaitForListing(files, folder, 1);
+  const QModelIndex root = model.mapFromSource(files.index(folder));
+  ASSERT_EQ(model.rowCount(root), 2);
+  for (int column = 1; column < 4; ++column) {
+    SCOPED_TRACE(column);
+    const QModelIndex theirs = model.index(0, column, root);
+    const QModelIndex ours = model.index(1, column, root);
+    EXPECT_FALSE(model.data(theirs).toString().isEmpty());
+    EXPECT_EQ(model.data(ours), model.data(theirs));
+    EXPECT_EQ(model.data(ours, Qt::TextAlignmentRole), model.data(theirs, Qt::TextAlignmentRole));
+  }
 }
 
 TEST_F(NotUtf8Names, NamesThatLookAlikeAreChosenOnlyInTheList) {
