@@ -84,10 +84,48 @@ void UndecodableFilesModel::setSourceModel(QAbstractItemModel* source) {
   folder_ = QPersistentModelIndex();
   names_.clear();
   QIdentityProxyModel::setSourceModel(source);
+  if (!source) return;
+  disconnect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, nullptr);
+  disconnect(source, &QAbstractItemModel::layoutChanged, this, nullptr);
+  connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this,
+          &UndecodableFilesModel::layoutComing);
+  connect(source, &QAbstractItemModel::layoutChanged, this, &UndecodableFilesModel::layoutDone);
   if (QFileSystemModel* model = files()) {
     connect(model, &QFileSystemModel::rootPathChanged, this, &UndecodableFilesModel::show);
     show(model->rootPath());
   }
+}
+
+QList<QPersistentModelIndex> UndecodableFilesModel::mapParents(
+    const QList<QPersistentModelIndex>& parents) const {
+  QList<QPersistentModelIndex> mapped;
+  for (const QPersistentModelIndex& parent : parents) {
+    mapped << (parent.isValid() ? QPersistentModelIndex(mapFromSource(parent))
+                                : QPersistentModelIndex());
+  }
+  return mapped;
+}
+
+void UndecodableFilesModel::layoutComing(const QList<QPersistentModelIndex>& parents,
+                                         QAbstractItemModel::LayoutChangeHint hint) {
+  Q_EMIT layoutAboutToBeChanged(mapParents(parents), hint);
+  layoutProxies_.clear();
+  layoutSources_.clear();
+  for (const QModelIndex& proxy : persistentIndexList()) {
+    if (isAdded(proxy)) continue;  // stays where it is: after the source's rows
+    layoutProxies_ << proxy;
+    layoutSources_ << QPersistentModelIndex(mapToSource(proxy));
+  }
+}
+
+void UndecodableFilesModel::layoutDone(const QList<QPersistentModelIndex>& parents,
+                                       QAbstractItemModel::LayoutChangeHint hint) {
+  for (qsizetype i = 0; i < layoutProxies_.size(); ++i) {
+    changePersistentIndex(layoutProxies_.at(i), mapFromSource(layoutSources_.at(i)));
+  }
+  layoutProxies_.clear();
+  layoutSources_.clear();
+  Q_EMIT layoutChanged(mapParents(parents), hint);
 }
 
 QFileSystemModel* UndecodableFilesModel::files() const {

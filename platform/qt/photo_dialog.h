@@ -60,10 +60,19 @@ class UndecodableFilesModel : public QIdentityProxyModel {
   bool isFolder(const QModelIndex& proxyParent) const;
   int shownRows() const;  // the source's rows in the folder
   void show(const QString& folder);
+  // The source's layout changes (a sort) passed on with the added rows' indexes kept, where
+  // the base would let them go: a file selected in the list stays selected.
+  void layoutComing(const QList<QPersistentModelIndex>& parents,
+                    QAbstractItemModel::LayoutChangeHint hint);
+  void layoutDone(const QList<QPersistentModelIndex>& parents,
+                  QAbstractItemModel::LayoutChangeHint hint);
+  QList<QPersistentModelIndex> mapParents(const QList<QPersistentModelIndex>& parents) const;
 
   QPersistentModelIndex folder_;  // in the source
   QString folderPath_;
   std::vector<UndecodableFile> names_;
+  QModelIndexList layoutProxies_;
+  QList<QPersistentModelIndex> layoutSources_;
 };
 
 // Qt's own file dialog over that model. A file of the added ones, chosen in the list (or

@@ -83,6 +83,7 @@ void WaitForListing(QFileSystemModel& files, const QString& folder, int rows) {
 
 TEST_F(NotUtf8Names, TheModelAddsThemAfterQtsEntriesAndLeavesOutWhatTheFilterDoes) {
   file("a.jpg");
+  file("b.jpg");
   file("caf\xe9.jpg");
   file("not\xe9s.txt");
   const fs::path other = folder_ / "other";
@@ -95,25 +96,38 @@ TEST_F(NotUtf8Names, TheModelAddsThemAfterQtsEntriesAndLeavesOutWhatTheFilterDoe
   files.setRootPath(folder);
   UndecodableFilesModel model;
   model.setSourceModel(&files);
-  WaitForListing(files, folder, 2);  // a.jpg, other
+  WaitForListing(files, folder, 3);  // a.jpg, b.jpg, other
   const QModelIndex root = model.mapFromSource(files.index(folder));
-  ASSERT_EQ(model.rowCount(root), 3);
-  const QModelIndex added = model.index(2, 0, root);
+  ASSERT_EQ(model.rowCount(root), 4);
+  const QModelIndex added = model.index(3, 0, root);
   EXPECT_EQ(model.data(added).toString(), QString::fromUtf8("caf\xef\xbf\xbd.jpg"));
   EXPECT_EQ(model.nameAt(added), QByteArray("caf\xe9.jpg"));
   EXPECT_EQ(model.parent(added), root);
   EXPECT_FALSE(model.mapToSource(added).isValid());
   EXPECT_FALSE(model.hasChildren(added));
   EXPECT_TRUE(model.flags(added) & Qt::ItemIsSelectable);
-  EXPECT_FALSE(model.index(3, 0, root).isValid());
+  EXPECT_FALSE(model.index(4, 0, root).isValid());
   EXPECT_FALSE(model.nameAt(model.index(0, 0, root)));  // Qt's own
   EXPECT_EQ(model.nameShownAs(QString::fromUtf8("caf\xef\xbf\xbd.jpg")), QByteArray("caf\xe9.jpg"));
   EXPECT_EQ(model.folder(), folderBytes());
 
+  // A sort in the source keeps what the list holds on to: its own rows as they move, the
+  // added one where it is. Each sort is to another order, so that each one moves the rows.
+  const QPersistentModelIndex keptAdded(added);
+  files.sort(0, Qt::DescendingOrder);  // b.jpg, a.jpg, other
+  const QPersistentModelIndex keptOwn(model.index(0, 0, root));
+  const QString ownName = model.data(keptOwn).toString();
+  files.sort(0, Qt::AscendingOrder);  // other, a.jpg, b.jpg
+  EXPECT_NE(model.data(model.index(0, 0, root)).toString(), ownName);
+  ASSERT_TRUE(keptOwn.isValid());
+  EXPECT_EQ(model.data(keptOwn).toString(), ownName);
+  ASSERT_TRUE(keptAdded.isValid());
+  EXPECT_EQ(model.nameAt(keptAdded), QByteArray("caf\xe9.jpg"));
+
   // Another folder: the first one's rows go, the new one's come.
   const QString second = QString::fromStdString(other.string());
   files.setRootPath(second);
-  EXPECT_EQ(model.rowCount(root), 2);
+  EXPECT_EQ(model.rowCount(root), 3);
   const QModelIndex secondRoot = model.mapFromSource(files.index(second));
   WaitForListing(files, second, 0);
   ASSERT_EQ(model.rowCount(secondRoot), 1);
