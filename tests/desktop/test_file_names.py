@@ -14,13 +14,15 @@ LATIN1_NAME = b"caf\xe9.jpg"  # "café.jpg" in Latin-1: the byte 0xE9 is no UTF-
 
 
 class LatinOneNames(PhotoTest):
+    def wait_red(self, x, y, what):
+        wait_for(lambda: all(abs(a - b) <= 12 for a, b in zip(self.desk.pixel(x, y), RED)),
+                 what=what)
+
     def assertShowsRed(self, frame):
         """The frame is the photo's size and shows it."""
         x, y, w, h = self.geometry(frame)
         self.assertEqual((w, h), (120, 90))
-        middle = (x + w // 2, y + h // 2)
-        wait_for(lambda: all(abs(a - b) <= 12 for a, b in zip(self.desk.pixel(*middle), RED)),
-                 what="the photo shown")
+        self.wait_red(x + w // 2, y + h // 2, "the photo hung")
 
     def test_a_latin1_name_is_listed_chosen_hung_saved_as_its_bytes_and_restored(self):
         folder = os.path.join(self.desk.home, "archive")
@@ -45,6 +47,8 @@ class LatinOneNames(PhotoTest):
         self.desk.key("Return")
         wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog closed")
         s.wait_painted()
+        x, y, w, h = s.rect("Image1")
+        self.wait_red(x + w // 2, y + h // 2, "the photo in the preview")
         # Its folder is where the dialog opens next time.
         with open(os.path.join(config, "somorea", "somorea.conf")) as f:
             self.assertIn(folder, f.read())
