@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
@@ -197,6 +198,27 @@ TEST_F(NotUtf8Names, TheDialogHandsBackTheChosenFilesBytes) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.chosenBytes(), folderBytes() + "/caf\xe9.jpg");
   }
+}
+
+// Another filter chosen in the dialog's list of types lists what it takes in.
+TEST_F(NotUtf8Names, AnotherFilterChosenInTheDialogListsItsFiles) {
+  file("caf\xe9.jpg");
+  file("not\xe9s.txt");
+  PhotoDialog dialog(nullptr);
+  dialog.setDirectory(QString::fromStdString(folder_.string()));
+  dialog.setNameFilters({"Photos (*.jpg)", "All (*)"});
+  dialog.startUse();
+  dialog.show();
+  auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_TRUE(list && types);
+  ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 1);
+  types->setCurrentIndex(1);
+  // As a choice of the user's: both signals, the index and the text.
+  Q_EMIT types->activated(1);
+  Q_EMIT types->textActivated(types->currentText());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->model()->rowCount(list->rootIndex()), 2);
 }
 
 }  // namespace
