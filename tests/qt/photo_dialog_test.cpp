@@ -38,6 +38,14 @@ class NotUtf8Names : public ::testing::Test {
     return path;
   }
   QByteArray folderBytes() const { return QByteArray::fromStdString(folder_.string()); }
+  // The dialog shown on the folder, as before a use; its list.
+  QAbstractItemView* showDialog(PhotoDialog& dialog, const QStringList& filters = {}) {
+    dialog.setDirectory(QString::fromStdString(folder_.string()));
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    dialog.startUse();
+    dialog.show();
+    return dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  }
 
   fs::path folder_;
 };
@@ -180,10 +188,7 @@ TEST_F(NotUtf8Names, TheDialogHandsBackTheChosenFilesBytes) {
   for (const bool byList : {true, false}) {
     SCOPED_TRACE(byList ? "chosen in the list" : "named in the name field");
     PhotoDialog dialog(nullptr);
-    dialog.setDirectory(QString::fromStdString(folder_.string()));
-    dialog.startUse();
-    dialog.show();
-    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    QAbstractItemView* list = showDialog(dialog);
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_TRUE(list && name);
     ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 1);
@@ -205,11 +210,7 @@ TEST_F(NotUtf8Names, AnotherFilterChosenInTheDialogListsItsFiles) {
   file("caf\xe9.jpg");
   file("not\xe9s.txt");
   PhotoDialog dialog(nullptr);
-  dialog.setDirectory(QString::fromStdString(folder_.string()));
-  dialog.setNameFilters({"Photos (*.jpg)", "All (*)"});
-  dialog.startUse();
-  dialog.show();
-  auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  QAbstractItemView* list = showDialog(dialog, {"Photos (*.jpg)", "All (*)"});
   auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
   ASSERT_TRUE(list && types);
   ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 1);
