@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "platform/qt/photo_dialog.h"
 #include "platform/qt/picture_prefetch.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_japanese_texts.h"
@@ -99,8 +101,7 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
   UseJapaneseQtTexts();
   QWidget* parent = QApplication::activeWindow();
   if (!openDialog_) {
-    openDialog_ = new QFileDialog(parent, QString(), QString(), QString());
-    openDialog_->setFileMode(QFileDialog::ExistingFile);
+    openDialog_ = new PhotoDialog(parent);
     // Qt's own names for the parts of its dialog; found once, as the search is not free.
     openDialogName_ = openDialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     openDialogList_ = openDialog_->findChild<QAbstractItemView*>(QStringLiteral("listView"));
@@ -114,22 +115,33 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
     openDialog_->setParent(parent, openDialog_->windowFlags());
   }
   StartAfresh(openDialogName_, openDialogList_);
+  auto* dialog = static_cast<PhotoDialog*>(openDialog_.data());
   openDialog_->setDirectory(StartFolder());
   // Set on every use: this also selects the first entry again.
   openDialog_->setNameFilter(QtFilter(filter));
+  dialog->startUse();
   const bool accepted = openDialog_->exec() == QDialog::Accepted;
   PutAway(openDialogName_);
-  const QString file = accepted ? openDialog_->selectedUrls().value(0).toLocalFile() : QString();
+  // A file whose name is not UTF-8 comes as its bytes: no QString holds them.
+  QString shown;
+  std::string file;
+  if (!accepted) {
+  } else if (const auto& bytes = dialog->chosenBytes()) {
+    shown = QFile::decodeName(*bytes);
+    file = bytes->toStdString();
+  } else {
+    shown = openDialog_->selectedUrls().value(0).toLocalFile();
+    if (!shown.isEmpty()) file = ToNative(QDir::toNativeSeparators(shown));
+  }
   // Only the chosen file's decode is kept for the load to come; nothing when none was chosen.
   if (dialogPrefetch_) {
-    dialogPrefetch_->expectOnly(file.isEmpty() || !choiceSize_ ? std::string() : ToNative(file),
+    dialogPrefetch_->expectOnly(file.empty() || !choiceSize_ ? std::string() : file,
                                 choiceSize_.value_or(PixelSize{}));
   }
-  choiceMade_ = !file.isEmpty();
-  if (!accepted) return std::nullopt;
-  if (file.isEmpty()) return std::nullopt;
-  rememberPhotoFolder(file);
-  return ToNative(QDir::toNativeSeparators(file));
+  choiceMade_ = !file.empty();
+  if (file.empty()) return std::nullopt;
+  rememberPhotoFolder(shown);
+  return file;
 }
 
 void QtDesktop::expectChoice(const QString& name) {
