@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -43,6 +42,13 @@ QString DroppedFile(const QMimeData* data) {
   return urls.front().toLocalFile();
 }
 
+// The dropped file's path as the file system spells it: a name that is not UTF-8 keeps its
+// bytes, which no QString can hold (the address carries them percent-encoded).
+std::string DroppedPath(const QMimeData* data) {
+  const QUrl url = data->urls().front();
+  return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
 }  // namespace
 
 void FormWidget::dragEnterEvent(QDragEnterEvent* event) {
@@ -58,7 +64,7 @@ void FormWidget::dropEvent(QDropEvent* event) {
   owner_.desktop_.rememberPhotoFolder(file);
   // Handled once the drop is over: a message box opened inside it would keep the program that
   // dragged the file waiting for the drop's end.
-  const std::string path = ToNative(QDir::toNativeSeparators(file));
+  const std::string path = DroppedPath(event->mimeData());
   QTimer::singleShot(0, this, [this, path] {
     if (owner_.onFileDrop) owner_.onFileDrop(path);
   });

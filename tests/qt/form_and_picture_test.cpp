@@ -154,6 +154,10 @@ TEST_F(Form, AFileDroppedOnTheWindowIsHandedOverAfterTheDrop) {
   EXPECT_EQ(QSettings("somorea", "somorea").value("FileDialog/LastPhotoFolder").toString(),
             "/photos");
   dropped.clear();
+  // A name that is not UTF-8 (Latin-1 "café") comes with its own bytes.
+  EXPECT_TRUE(drag({QUrl::fromEncoded("file:///photos/caf%E9.jpg")}));
+  EXPECT_EQ(dropped, std::vector<std::string>{"/photos/caf\xe9.jpg"});
+  dropped.clear();
   EXPECT_FALSE(drag({QUrl::fromLocalFile("/a.jpg"), QUrl::fromLocalFile("/b.jpg")}));
   EXPECT_FALSE(drag({QUrl("https://example.org/a.jpg")}));
   EXPECT_TRUE(dropped.empty());
