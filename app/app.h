@@ -16,7 +16,7 @@ namespace somorea {
 class Form1;
 class PhotoFrame;
 
-inline constexpr const char* kProgramTitle = "ソモレア";
+inline constexpr platform::UiText kProgramTitle = platform::Ui("app", "ソモレア");
 
 // Why Form1 is unloaded (Form_QueryUnload's UnloadMode).
 inline constexpr std::int16_t vbFormControlMenu = 0;  // its close box

@@ -72,7 +72,9 @@ void App::SaveTimer_Timer() {
   if (saved_ && bytes == *saved_) return;
   const std::string error = WriteLayout(bytes);
   if (!error.empty()) {
-    desktop.logError("配置を保存できませんでした。 " + photoIniPath() + ": " + error);
+    desktop.logError(
+        platform::FillIn(desktop.text(platform::Ui("app", "配置を保存できませんでした。 %1: %2")),
+                         {photoIniPath(), error}));
   }
 }
 

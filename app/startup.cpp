@@ -68,7 +68,7 @@ void App::Main() {
   Form1& settings = form1().get();
   const platform::WindowHandle hWnd = settings.window().hWnd();
   const platform::IconHandle hIcon = settings.window().icon();
-  AddTrayIcon(hWnd, hIcon, kProgramTitle);
+  AddTrayIcon(hWnd, hIcon, desktop.text(kProgramTitle));
   if (frameCount != 0) {
     settings.window().setVisible(false);
   } else {

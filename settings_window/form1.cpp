@@ -19,7 +19,7 @@ int CheckValueForFlag(std::uint8_t flag) { return flag <= 1 ? flag : 2; }
 
 Form1::Form1(App& app) : app_(app) {
   platform::FormDesign design;
-  design.caption = kProgramTitle;
+  design.caption = say(kProgramTitle);
   design.clientWidth = 2610;
   design.clientHeight = 3825;
   window_ = app_.desktop.createForm(design);
@@ -34,6 +34,8 @@ Form1::Form1(App& app) : app_(app) {
 }
 
 Form1::~Form1() = default;
+
+std::string Form1::say(platform::UiText text) const { return app_.desktop.text(text); }
 
 void Form1::ApplyEnabledStates(EnabledEvent event) {
   const EnabledChange change = EnabledStateTable(event);

@@ -17,6 +17,7 @@
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_language.h"
 
 namespace somorea::platform::qt {
 
@@ -107,7 +108,8 @@ class ProgramApplication : public QApplication {
     } catch (const std::exception& error) {
       if (desktop) desktop->fail(error.what());
     } catch (...) {
-      if (desktop) desktop->fail("不明なエラー");
+      if (desktop)
+        desktop->fail(QCoreApplication::translate("platform", "不明なエラー").toStdString());
     }
     return false;
   }
@@ -125,6 +127,7 @@ QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Im
   RestoreScaleVariables();
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName("somorea");
+  UseUserLanguage();
   QApplication::setFont(JapaneseFont({"ＭＳ Ｐゴシック", 9, false}));
   // Message boxes and the file dialog carry the program's icon too.
   QApplication::setWindowIcon(ProgramIcon());
@@ -161,7 +164,7 @@ bool QtApplication::guard(const std::function<void()>& step) {
   } catch (const std::exception& error) {
     impl_->desktop->fail(error.what());
   } catch (...) {
-    impl_->desktop->fail("不明なエラー");
+    impl_->desktop->fail(QCoreApplication::translate("platform", "不明なエラー").toStdString());
   }
   return false;
 }

@@ -18,6 +18,7 @@
 #include "platform/qt/pointer_tracker.h"
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_frame_window.h"
+#include "platform/qt/qt_language.h"
 #include "platform/qt/qt_timer.h"
 
 namespace somorea::platform::qt {
@@ -116,11 +117,13 @@ void QtDesktop::fail(const std::string& what) {
   try {
     if (onFault) onFault();
   } catch (...) {
-    logError("配置を保存できませんでした");
+    logError(BackendText(QT_TRANSLATE_NOOP("platform", "配置を保存できませんでした")));
   }
   logError(what);
-  messageBox("予期しないエラーが起きたため、終了します。\n\n" + what, kMessageBoxCritical,
-             "ソモレア");
+  messageBox(FillIn(BackendText(QT_TRANSLATE_NOOP(
+                        "platform", "予期しないエラーが起きたため、終了します。\n\n%1")),
+                    {what}),
+             kMessageBoxCritical, text(Ui("app", "ソモレア")));
   QCoreApplication::exit(3);
 }
 

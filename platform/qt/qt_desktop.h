@@ -51,6 +51,7 @@ class QtDesktop : public QObject, public Desktop {
   bool openDocument(const std::string& path) override;
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
+  std::string text(UiText text) const override;
   void endProcess() override;
 
   // Forms register themselves so that tray messages find the window named by the record.

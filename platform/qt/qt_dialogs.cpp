@@ -1,4 +1,4 @@
-// The file-open dialog, message boxes, and Qt's texts in Japanese.
+// The file-open dialog and message boxes.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -6,19 +6,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <QUrl>
 #include <memory>
 
 #include "platform/qt/picture_prefetch.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_japanese_texts.h"
+#include "platform/qt/qt_language.h"
 #include "platform/qt/qt_paths.h"
 
 namespace somorea::platform::qt {
@@ -86,19 +83,8 @@ void QtDesktop::rememberPhotoFolder(const QString& file) {
   settings->sync();
 }
 
-void UseJapaneseQtTexts() {
-  static bool loaded = false;
-  if (loaded) return;
-  loaded = true;
-  auto* translator = new QTranslator(qApp);
-  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(translator);
-  }
-}
-
 std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) {
-  UseJapaneseQtTexts();
+  UseQtOwnTexts();
   QWidget* parent = QApplication::activeWindow();
   if (!openDialog_) {
     openDialog_ = new QFileDialog(parent, QString(), QString(), QString());
@@ -146,7 +132,7 @@ void QtDesktop::expectChoice(const QString& name) {
 }
 
 void QtDesktop::messageBox(const std::string& text, int style, const std::string& title) {
-  UseJapaneseQtTexts();
+  UseQtOwnTexts();
   QMessageBox box((style & kMessageBoxCritical) ? QMessageBox::Critical : QMessageBox::NoIcon,
                   QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);

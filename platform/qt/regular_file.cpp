@@ -8,11 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QtGlobal>
+
+#include "platform/qt/qt_language.h"
+
 namespace somorea::platform::qt {
 
 namespace {
 
-constexpr const char* kNotRegular = "通常のファイルではありません";
+constexpr const char* kNotRegular = QT_TRANSLATE_NOOP("platform", "通常のファイルではありません");
 
 }  // namespace
 
@@ -23,7 +27,7 @@ int OpenRegularFile(const std::string& path, std::string& error) {
     return -1;
   }
   if (!S_ISREG(info.st_mode)) {
-    error = kNotRegular;
+    error = BackendText(kNotRegular);
     return -1;
   }
   // Non-blocking, and looked at again once open, in case the name changed hands meanwhile.
@@ -34,7 +38,7 @@ int OpenRegularFile(const std::string& path, std::string& error) {
   }
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    error = kNotRegular;
+    error = BackendText(kNotRegular);
     return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -52,7 +56,8 @@ std::string ReplacementTarget(const std::string& path, std::string& error) {
   if (S_ISLNK(info.st_mode)) {
     char* real = ::realpath(path.c_str(), nullptr);
     if (!real) {
-      error = std::string("リンク先のファイルがありません: ") + std::strerror(errno);
+      error = BackendText(QT_TRANSLATE_NOOP("platform", "リンク先のファイルがありません: ")) +
+              std::strerror(errno);
       return {};
     }
     target = real;
@@ -63,7 +68,8 @@ std::string ReplacementTarget(const std::string& path, std::string& error) {
     }
   }
   if (!S_ISREG(info.st_mode)) {
-    error = std::string(kNotRegular) + "。置き換えません";
+    error =
+        BackendText(QT_TRANSLATE_NOOP("platform", "通常のファイルではありません。置き換えません"));
     return {};
   }
   return target;

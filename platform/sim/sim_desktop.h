@@ -71,6 +71,9 @@ class SimDesktop : public Desktop {
     if (files.count(path) == 0) return std::nullopt;
     return path;
   }
+  std::string text(UiText text) const override {
+    return translate ? translate(text) : std::string(text.source);
+  }
   void showText(const std::string& title, const std::string& text) override {
     shownTexts.push_back({title, text});
   }
@@ -115,6 +118,9 @@ class SimDesktop : public Desktop {
   std::vector<std::string> popupsOpened;  // captions of the menus that opened
   std::vector<Point> popupPlaces;
   bool processEnded = false;
+  // The user's language: each text of the interface as this gives it; unset, the Japanese
+  // source itself.
+  std::function<std::string(UiText)> translate;
 
   // The pointer and the mouse buttons.
   void movePointer(int x, int y);

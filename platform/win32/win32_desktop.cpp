@@ -8,6 +8,7 @@
 
 #include "platform/win32/native_window.h"
 #include "platform/win32/text.h"
+#include "platform/win32/ui_strings.h"
 #include "platform/win32/win32_form_window.h"
 #include "platform/win32/win32_frame_window.h"
 #include "platform/win32/win32_timer.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr int kProgramIconResource = 1;
 
 }  // namespace
+
+std::string Win32Desktop::text(UiText text) const { return UiString(instance_, text); }
 
 Win32Desktop::Win32Desktop(HINSTANCE instance) : instance_(instance) {
   // The program lays itself out in whole device pixels: the system must not scale it.

@@ -42,6 +42,7 @@ class Win32Desktop : public Desktop {
   bool openDocument(const std::string& path) override;
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
+  std::string text(UiText text) const override;
   void endProcess() override;
 
   // Runs the message loop until endProcess; rethrows a handler's escaped exception.

@@ -1,0 +1,85 @@
+// The user's language: every text the program shows goes through the desktop's translation,
+// the values put into a message after it.
+#include <string>
+
+#include "fixture.h"
+#include "tray/tray_menu.h"
+
+namespace somorea::testing {
+namespace {
+
+// A stand-in language that marks each text with its context, so that a text shown without
+// translation stands out.
+std::string Marked(platform::UiText text) {
+  return std::string("[") + text.context + "]" + text.source;
+}
+
+bool IsMarked(const std::string& shown) { return !shown.empty() && shown.front() == '['; }
+
+class Language : public ::testing::Test {
+ protected:
+  Language() {
+    run.desktop.translate = Marked;
+    run.desktop.addPicture("/p/a.jpg", 100, 80);
+  }
+  Session run;
+};
+
+TEST_F(Language, TheWindowItsControlsMenusAndTipsAreTranslated) {
+  run.start();
+  SimFormWindow* window = run.desktop.form("[app]ソモレア");
+  ASSERT_NE(window, nullptr);
+  Form1& f = run.form1();
+  for (const platform::CommandButton* b : {f.Command1, f.Command2, f.Command3}) {
+    EXPECT_TRUE(IsMarked(b->caption())) << b->caption();
+  }
+  EXPECT_EQ(f.Label2->caption(), "[Form1]No.");
+  for (const platform::Control* c : std::initializer_list<const platform::Control*>{
+           f.Combo1, f.Command1, f.Image1, f.Label1, f.Check1, f.Command2, f.Command3}) {
+    EXPECT_TRUE(IsMarked(c->toolTip())) << c->toolTip();
+  }
+  for (const platform::Menu* m : {f.menu, f.menu2}) EXPECT_TRUE(IsMarked(m->caption()));
+  for (const platform::MenuItem* i : {f.m1, f.m4, f.m3, f.mend, f.m2_1, f.m2_2}) {
+    EXPECT_EQ(i->caption().rfind("[menu]", 0), 0u) << i->caption();
+  }
+  ASSERT_EQ(run.desktop.trayIcons.size(), 1u);
+  EXPECT_STREQ(run.desktop.trayIcons.begin()->second.szTip, "[app]ソモレア");
+}
+
+TEST_F(Language, MessagesAreTranslatedBeforeTheirValuesGoIn) {
+  run.start();
+  run.choosePhoto("/p/a.jpg");
+  EXPECT_EQ(run.form1().Label1->caption(), "[Form1]100×80　ピクセル");
+  EXPECT_EQ(run.desktop.dialogFilters.back().rfind("[Form1]画像ファイル|", 0), 0u);
+  // A file that is no picture: its name stands in the translated text as it is, "%2" too.
+  run.choosePhoto("/p/%2.txt");
+  ASSERT_EQ(run.desktop.messageBoxes.size(), 1u);
+  EXPECT_EQ(run.desktop.messageBoxes[0].title, "[app]ソモレア");
+  EXPECT_EQ(run.desktop.messageBoxes[0].text,
+            "[Form1]写真を読み込めませんでした。\n/p/%2.txt\n\nBMP、JPEG、GIF のファイルを選んで"
+            "ください。");
+  run.form1().m2_2->onClick();
+  EXPECT_EQ(run.desktop.messageBoxes.back().title, "[tray]バージョン情報");
+  EXPECT_EQ(run.desktop.messageBoxes.back().text,
+            std::string("[tray]ソモレア バージョン ") + SOMOREA_VERSION);
+}
+
+TEST(FillIn, PutsEachValueInItsPlaceOnce) {
+  using platform::FillIn;
+  const struct {
+    const char* pattern;
+    std::initializer_list<std::string_view> values;
+    const char* expected;
+  } cases[] = {
+      {"%1×%2 pixels", {"640", "480"}, "640×480 pixels"},
+      {"%2 (%1)", {"a", "b"}, "b (a)"},   // another order
+      {"%1 and %1", {"x"}, "x and x"},    // twice
+      {"%1", {"%2"}, "%2"},               // a value is never read as a pattern
+      {"100% %3 %", {"a"}, "100% %3 %"},  // no such value, a lone %
+      {"no values", {}, "no values"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FillIn(c.pattern, c.values), c.expected) << c.pattern;
+}
+
+}  // namespace
+}  // namespace somorea::testing
