@@ -39,6 +39,9 @@ class Menu {
   virtual void setVisible(bool visible) = 0;
   virtual bool visible() const = 0;
   virtual std::string caption() const = 0;
+  // Alt with this letter opens the menu from the keyboard, also where its caption shows no
+  // access key of its own (the Japanese "ヘルプ"). A caption with one ("&Help") keeps it.
+  virtual void setAccessKey(char key) = 0;
 };
 
 // What every control of a form offers: a one-line hint that shows while the pointer rests on

@@ -59,6 +59,7 @@ void Form1::CreateMenus() {
   menu->addSeparator();  // bar1
   mend = &menu->addItem(say(Ui("menu", "終了")));
   menu2 = &w.addMenu(say(Ui("menu", "ヘルプ")));
+  menu2->setAccessKey('H');
   m2_1 = &menu2->addItem(say(Ui("menu", "使い方")));
   menu2->addSeparator();  // bar2
   m2_2 = &menu2->addItem(say(Ui("menu", "バージョン情報")));

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_controls.h"
 
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 
@@ -44,8 +45,28 @@ void LazyControl::setHint(const QString& hint) {
   if (made_) made_->setToolTip(hint_);
 }
 
+namespace {
+
+// Enter presses a focused button as Space does: the window is no dialog with a default button.
+class EnterPressesButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      animateClick();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
 QWidget* QtCommandButton::createWidget(QWidget* parent) {
-  button_ = new QPushButton(caption_, parent);
+  button_ = new EnterPressesButton(caption_, parent);
   button_->setEnabled(enabled_);
   QObject::connect(button_, &QPushButton::clicked, [this] {
     if (onClick) onClick();

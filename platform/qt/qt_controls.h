@@ -162,10 +162,14 @@ class QtMenu : public Menu, public QObjectHolder {
   void setVisible(bool visible) override { menu_->menuAction()->setVisible(visible); }
   bool visible() const override { return menu_->menuAction()->isVisible(); }
   std::string caption() const override { return menu_->title().toStdString(); }
+  void setAccessKey(char key) override { accessKey_ = key; }
+  // The letter for a hidden Alt shortcut, or 0 where the caption has an access key itself.
+  char hiddenAccessKey() const { return menu_->title().contains('&') ? 0 : accessKey_; }
   QMenu* menu() { return menu_; }
 
  private:
   QMenu* menu_;
+  char accessKey_ = 0;
   std::vector<std::unique_ptr<QtMenuItem>> items_;
 };
 

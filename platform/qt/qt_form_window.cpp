@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -100,6 +101,7 @@ void QtFormWindow::makeWidgets() {
   menuBar_->setNativeMenuBar(false);
   for (QMenu* menu : menus_) menuBar_->addMenu(menu);
   layout->setMenuBar(menuBar_);
+  addMenuKeys();
   client_ = new QWidget(&widget_);
   client_->setFixedSize(desktop_.toPixelsX(clientWidth_), desktop_.toPixelsY(clientHeight_));
   client_->setMouseTracking(true);
@@ -109,6 +111,44 @@ void QtFormWindow::makeWidgets() {
   // In the order the controls were added, which is also their stacking order.
   for (const auto& [control, p] : unmade_) place(*control->make(client_), p);
   unmade_.clear();
+}
+
+namespace {
+
+// Opens a menu of the bar as its access key does: dropped down, its first item chosen.
+void OpenFromKeyboard(QMenuBar* bar, QMenu* menu) {
+  if (!menu->menuAction()->isVisible()) return;
+  bar->setActiveAction(menu->menuAction());
+  for (QAction* item : menu->actions()) {
+    if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+      menu->setActiveAction(item);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void QtFormWindow::addMenuKeys() {
+  // F10 opens the menu bar's first menu, as on other desktops' programs.
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &widget_);
+  QObject::connect(f10, &QShortcut::activated, menuBar_, [this] {
+    for (QMenu* menu : menus_) {
+      if (menu->menuAction()->isVisible()) {
+        OpenFromKeyboard(menuBar_, menu);
+        return;
+      }
+    }
+  });
+  // A caption without an access key of its own still opens with Alt and its letter.
+  for (const auto& control : controls_) {
+    auto* menu = dynamic_cast<QtMenu*>(control.get());
+    if (!menu || !menu->hiddenAccessKey()) continue;
+    const auto letter = static_cast<Qt::Key>(Qt::Key_A + (menu->hiddenAccessKey() - 'A'));
+    auto* key = new QShortcut(QKeySequence(Qt::ALT | letter), &widget_);
+    QObject::connect(key, &QShortcut::activated, menuBar_,
+                     [bar = menuBar_, m = menu->menu()] { OpenFromKeyboard(bar, m); });
+  }
 }
 
 QtFormWindow::~QtFormWindow() {

@@ -51,7 +51,9 @@ class SimMenu : public Menu {
   void setVisible(bool visible) override { visible_ = visible; }
   bool visible() const override { return visible_; }
   std::string caption() const override { return caption_; }
+  void setAccessKey(char key) override { accessKey = key; }
   SimMenuItem* item(const std::string& caption);
+  char accessKey = 0;
   // Captions in order, "-" for a separator.
   std::vector<std::string> layout() const;
 
