@@ -30,10 +30,14 @@ void Form1::CreateControls() {
                         {"ＭＳ ゴシック", 12, true},
                         false,
                         false});
+  Label2->setLabelFor(*Combo1);
   Image1 = &w.addImage(kPreviewPlace);
   Label1 =
       &w.addLabel({"", {120, 2460, 2355, 255, 1}, {"ＭＳ Ｐゴシック", 9.75f, false}, true, true});
   SetToolTips();
+  // Named for a screen reader: neither shows a text that says what it is.
+  Image1->setAccessibleName(say(Ui("Form1", "プレビュー")));
+  Label1->setAccessibleName(say(Ui("Form1", "写真の大きさ")));
 }
 
 void Form1::SetToolTips() {

@@ -97,6 +97,14 @@ Please choose a BMP, JPEG or GIF file.</translation>
         <source>写真を読み込めません</source>
         <translation>Photo cannot be loaded</translation>
     </message>
+    <message>
+        <source>プレビュー</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>写真の大きさ</source>
+        <translation>Photo size</translation>
+    </message>
 </context>
 <context>
     <name>app</name>

@@ -37,7 +37,13 @@ QFont JapaneseFont(const FontDesign& design) {
 QWidget* LazyControl::make(QWidget* parent) {
   made_ = createWidget(parent);
   if (!hint_.isEmpty()) made_->setToolTip(hint_);
+  if (!name_.isEmpty()) made_->setAccessibleName(name_);
   return made_;
+}
+
+void LazyControl::setName(const QString& name) {
+  name_ = name;
+  if (made_) made_->setAccessibleName(name_);
 }
 
 void LazyControl::setHint(const QString& hint) {
@@ -165,6 +171,7 @@ QWidget* QtLabel::createWidget(QWidget* parent) {
   if (design_.centred) label_->setAlignment(Qt::AlignCenter);
   if (design_.border) label_->setFrameStyle(QFrame::Box | QFrame::Plain);
   label_->setAttribute(Qt::WA_TranslucentBackground);
+  if (buddy_ && buddy_->made()) label_->setBuddy(buddy_->made());
   return label_;
 }
 

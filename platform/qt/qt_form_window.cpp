@@ -1,5 +1,6 @@
 #include "platform/qt/qt_form_window.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -24,10 +25,34 @@
 
 namespace somorea::platform::qt {
 
+namespace {
+
+constexpr const char* kFormName = "somorea-form";
+constexpr const char* kClientName = "somorea-form-client";
+
+// To a screen reader the form is a window named by its title, and its client area the panel
+// that holds the controls; plain widgets would both be "filler".
+QAccessibleInterface* FormAccessible(const QString& /*className*/, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (!widget) return nullptr;
+  if (widget->objectName() == QLatin1String(kFormName)) {
+    return new QAccessibleWidget(widget, QAccessible::Window);
+  }
+  if (widget->objectName() == QLatin1String(kClientName)) {
+    return new QAccessibleWidget(widget, QAccessible::Pane);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 FormWidget::FormWidget(QtFormWindow& owner)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       owner_(owner) {
+  static const bool factoryInstalled = (QAccessible::installFactory(FormAccessible), true);
+  (void)factoryInstalled;
+  setObjectName(QLatin1String(kFormName));
   setAcceptDrops(true);
 }
 
@@ -103,6 +128,7 @@ void QtFormWindow::makeWidgets() {
   layout->setMenuBar(menuBar_);
   addMenuKeys();
   client_ = new QWidget(&widget_);
+  client_->setObjectName(QLatin1String(kClientName));
   client_->setFixedSize(desktop_.toPixelsX(clientWidth_), desktop_.toPixelsY(clientHeight_));
   client_->setMouseTracking(true);
   client_->installEventFilter(&widget_);

@@ -70,9 +70,12 @@ class SimControl : public Interface {
  public:
   void setToolTip(const std::string& text) override { toolTip_ = text; }
   std::string toolTip() const override { return toolTip_; }
+  void setAccessibleName(const std::string& name) override { name_ = name; }
+  std::string accessibleName() const override { return name_; }
 
  private:
   std::string toolTip_;
+  std::string name_;
 };
 
 class SimCommandButton : public SimControl<CommandButton> {
@@ -133,6 +136,8 @@ class SimLabel : public SimControl<Label> {
   explicit SimLabel(std::string caption) : caption_(std::move(caption)) {}
   void setCaption(const std::string& caption) override { caption_ = caption; }
   std::string caption() const override { return caption_; }
+  void setLabelFor(Control& control) override { labelFor = &control; }
+  Control* labelFor = nullptr;
 
  private:
   std::string caption_;

@@ -38,6 +38,11 @@ TEST_F(Language, TheWindowItsControlsMenusAndTipsAreTranslated) {
            f.Combo1, f.Command1, f.Image1, f.Label1, f.Check1, f.Command2, f.Command3}) {
     EXPECT_TRUE(IsMarked(c->toolTip())) << c->toolTip();
   }
+  // A screen reader's names: the preview and the size label, the chooser by "No.".
+  EXPECT_EQ(f.Image1->accessibleName(), "[Form1]プレビュー");
+  EXPECT_EQ(f.Label1->accessibleName(), "[Form1]写真の大きさ");
+  EXPECT_EQ(static_cast<platform::sim::SimLabel*>(f.Label2)->labelFor, f.Combo1);
+  EXPECT_EQ(static_cast<platform::sim::SimMenu*>(f.menu2)->accessKey, 'H');
   for (const platform::Menu* m : {f.menu, f.menu2}) EXPECT_TRUE(IsMarked(m->caption()));
   for (const platform::MenuItem* i : {f.m1, f.m4, f.m3, f.mend, f.m2_1, f.m2_2}) {
     EXPECT_EQ(i->caption().rfind("[menu]", 0), 0u) << i->caption();

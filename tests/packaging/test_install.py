@@ -122,7 +122,7 @@ class StagedInstall(unittest.TestCase):
                                                         image.rsplit("/", 1)[1])))
 
     def test_the_icons_are_the_program_drawing_at_every_size(self):
-        # The scaled drawing is the settings window's own icon at 32 x 32.
+        # The program's own icon at each size is the theme's picture of that size.
         r = subprocess.run([os.environ.get("SOMOREA_ICONS") or
                             os.path.join(staging.BUILD, "somorea_icons"), "--check"],
                            capture_output=True, text=True)
