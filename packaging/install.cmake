@@ -104,9 +104,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SOMOREA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The settings window's Japanese text needs a CJK font; 使い方 opens help.txt with the
+# The Japanese texts need a font with Japanese in it (without one every label is boxes): any of
+# those the program looks for (platform/qt/qt_controls.cpp). 使い方 opens help.txt with the
 # desktop's program for text through xdg-open (without one the program shows it itself).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, xdg-utils")
+set(SOMOREA_JAPANESE_FONTS
+    "fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic | fonts-takao-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${SOMOREA_JAPANESE_FONTS}")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SOMOREA_HOMEPAGE}")
 # make package_source in the build directory: the source tree without builds or test outputs.
 set(CPACK_SOURCE_GENERATOR TGZ)

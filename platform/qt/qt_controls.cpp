@@ -1,14 +1,41 @@
 #include "platform/qt/qt_controls.h"
 
-#include <QFontInfo>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QScopedValueRollback>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "platform/qt/fallback_log.h"
 #include "platform/qt/qt_picture.h"
 
 namespace somorea::platform::qt {
+
+namespace {
+
+// The faces that really draw Japanese text in this font, as Qt lays it out (it falls back
+// character by character where the font has no glyph): empty when some character has no glyph
+// in any installed face and shows as a box.
+QStringList FacesDrawingJapanese(const QFont& font) {
+  QTextLayout layout(QStringLiteral("写真を選択次回起動時に表示する"), font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList faces;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QList<quint32> glyphs = run.glyphIndexes();
+    if (glyphs.isEmpty() || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end()) {
+      return {};
+    }
+    const QString face = run.rawFont().familyName();
+    if (!faces.contains(face)) faces << face;
+  }
+  return faces;
+}
+
+}  // namespace
 
 QFont JapaneseFont(const FontDesign& design) {
   // Stand-ins for the Windows Gothic faces, of the same kind: fixed-pitch for "ＭＳ ゴシック",
@@ -26,9 +53,14 @@ QFont JapaneseFont(const FontDesign& design) {
   font.setBold(design.bold);
   // Finding the face that stands in loads the font database: only when it is to be said.
   if (FallbacksLogged()) {
-    const QString used = QFontInfo(font).family();
-    if (used != family) {
-      LogFallbackOnce(QStringLiteral("font: \"%1\" is drawn with \"%2\"").arg(family, used));
+    const QStringList used = FacesDrawingJapanese(font);
+    if (used.isEmpty()) {
+      LogFallbackOnce(QStringLiteral("font: no installed font has Japanese; \"%1\" shows its "
+                                     "texts as boxes (install fonts-noto-cjk)")
+                          .arg(family));
+    } else if (used != QStringList{family}) {
+      LogFallbackOnce(QStringLiteral("font: \"%1\" is drawn with \"%2\"")
+                          .arg(family, used.join(QStringLiteral("\", \""))));
     }
   }
   return font;

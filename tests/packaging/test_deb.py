@@ -41,7 +41,7 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(self.field("Version"), self.version)
         self.assertEqual(self.field("Section"), "graphics")
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^@<>\s]+@[^@<>\s]+>$")
-        self.assertEqual(self.field("Recommends"), "fonts-noto-cjk, xdg-utils")
+        self.assertEqual(self.field("Recommends"), "xdg-utils")
         self.assertTrue(self.field("Homepage").startswith("https://"))
         summary, *long = self.field("Description").splitlines()
         self.assertTrue(summary and long)
@@ -50,6 +50,9 @@ class DebianPackage(unittest.TestCase):
         depends = {re.match(r"\s*([\w.+-]+)", d).group(1) for d in self.field("Depends").split(",")}
         self.assertLessEqual({"libqt6widgets6", "libqt6gui6", "libqt6core6",
                               "libxcb1", "libc6", "libstdc++6"}, depends)
+        # A font with Japanese: one of those the program looks for, whichever is there.
+        self.assertIn("fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic | fonts-takao-gothic",
+                      [d.strip() for d in self.field("Depends").split(",")])
         self.assertIn("md5sums", run("dpkg-deb", "-I", self.deb))
 
     def test_files_are_the_install_under_usr_owned_by_root(self):
