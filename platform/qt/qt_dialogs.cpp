@@ -5,12 +5,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <QUrl>
+#include <cmath>
 #include <memory>
 
 #include "platform/qt/picture_prefetch.h"
@@ -74,6 +79,27 @@ QString StartFolder() {
   return QDir::homePath();
 }
 
+// Qt's dialog opens at its size for 96 dpi, where its fonts follow the screen's dpi: above it
+// the address, the filter and the columns are cut. Its size, its side panel and its name column
+// grow with the dpi here, within the screen.
+void SizeForDpi(QFileDialog* dialog) {
+  const double scale = dialog->logicalDpiY() / 96.0;
+  if (scale <= 1.0) return;
+  constexpr QSize kSizeAt96Dpi(640, 420);
+  QSize wanted = (QSizeF(kSizeAt96Dpi) * scale).toSize().expandedTo(dialog->sizeHint());
+  if (QScreen* screen = dialog->screen()) {
+    wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
+  }
+  dialog->resize(wanted);
+  if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"))) {
+    const int side = static_cast<int>(std::lround(wanted.width() * 0.25));
+    splitter->setSizes({side, wanted.width() - side});
+  }
+  if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    details->header()->resizeSection(0, static_cast<int>(std::lround(wanted.width() * 0.35)));
+  }
+}
+
 }  // namespace
 
 // Kept in the user's own configuration ($XDG_CONFIG_HOME/somorea), never in photo.ini.
@@ -89,6 +115,7 @@ std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) 
   if (!openDialog_) {
     openDialog_ = new QFileDialog(parent, QString(), QString(), QString());
     openDialog_->setFileMode(QFileDialog::ExistingFile);
+    SizeForDpi(openDialog_);
     // Qt's own names for the parts of its dialog; found once, as the search is not free.
     openDialogName_ = openDialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     openDialogList_ = openDialog_->findChild<QAbstractItemView*>(QStringLiteral("listView"));
