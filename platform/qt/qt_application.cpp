@@ -108,8 +108,7 @@ class ProgramApplication : public QApplication {
     } catch (const std::exception& error) {
       if (desktop) desktop->fail(error.what());
     } catch (...) {
-      if (desktop)
-        desktop->fail(QCoreApplication::translate("platform", "不明なエラー").toStdString());
+      if (desktop) desktop->fail(BackendText(QT_TRANSLATE_NOOP("platform", "不明なエラー")));
     }
     return false;
   }
@@ -164,7 +163,7 @@ bool QtApplication::guard(const std::function<void()>& step) {
   } catch (const std::exception& error) {
     impl_->desktop->fail(error.what());
   } catch (...) {
-    impl_->desktop->fail(QCoreApplication::translate("platform", "不明なエラー").toStdString());
+    impl_->desktop->fail(BackendText(QT_TRANSLATE_NOOP("platform", "不明なエラー")));
   }
   return false;
 }

@@ -149,6 +149,7 @@ class Win32Menu : public Menu {
   std::string caption() const override { return caption_; }
   // An English caption carries its access key ("&Help"); the Japanese one has none to show.
   void setAccessKey(char key) override { accessKey_ = key; }
+  char accessKey() const { return accessKey_; }
   HMENU popup() const { return popup_; }
   Win32MenuItem* item(UINT id);
 

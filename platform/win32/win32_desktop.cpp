@@ -95,7 +95,8 @@ std::wstring ReplacementTarget(const std::wstring& path, std::string& error) {
       regular ? GetFinalPathNameByHandleW(file, resolved, MAX_PATH * 2, FILE_NAME_NORMALIZED) : 0;
   CloseHandle(file);
   if (!regular) {
-    error = "通常のファイルではありません。置き換えません";
+    error = UiString(GetModuleHandleW(nullptr),
+                     Ui("platform", "通常のファイルではありません。置き換えません"));
     return {};
   }
   return length > 0 && length < MAX_PATH * 2 ? std::wstring(resolved, length) : path;
