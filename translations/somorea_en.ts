@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>写真を飾る</source>
-        <translation>&amp;Hang</translation>
+        <translation>H&amp;ang</translation>
     </message>
     <message>
         <source>次回起動時に表示する</source>

@@ -59,19 +59,24 @@ class Translations(unittest.TestCase):
                 if "|" in source:  # a file dialog filter: the same patterns, in the same order
                     self.assertEqual(source.split("|")[1::2], english.split("|")[1::2])
 
-    def test_each_menu_and_the_window_give_every_access_key_once(self):
-        keys = {}
+    def test_the_window_and_each_menu_give_every_access_key_once(self):
+        # Alt and a letter reaches one thing: the window's controls and its menu bar share the
+        # letters, each menu's items theirs.
+        groups = {"window": [("Form1", None), ("menu", "操作"), ("menu", "ヘルプ")],
+                  "operations": [("menu", s) for s in ("写真の変更", "写真を外す", "手前表示解除", "終了")],
+                  "help": [("menu", s) for s in ("使い方", "バージョン情報")]}
+        keys = {name: [] for name in groups}
         for context, source, translation in messages(TS):
-            english = translation.text or ""
-            m = re.search(r"&(\w)", english)
-            if m:
-                # The operations menu, the help menu and the window's controls are apart.
-                group = (context, source in ("操作", "ヘルプ"),
-                         source in ("使い方", "バージョン情報"))
-                keys.setdefault(group, []).append(m.group(1).lower())
-        self.assertTrue(keys)
-        for group, letters in keys.items():
-            self.assertEqual(len(letters), len(set(letters)), (group, letters))
+            m = re.search(r"&(\w)", translation.text or "")
+            if not m:
+                continue
+            group = [name for name, members in groups.items()
+                     if (context, source) in members or (context, None) in members]
+            self.assertEqual(len(group), 1, f"{context}: {source} belongs to no menu or window here")
+            keys[group[0]].append(m.group(1).lower())
+        for name, letters in keys.items():
+            self.assertTrue(letters, name)
+            self.assertEqual(len(letters), len(set(letters)), (name, letters))
 
 
 if __name__ == "__main__":
