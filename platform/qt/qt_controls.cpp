@@ -232,6 +232,7 @@ class PreviewWidget : public QWidget {
 
 QWidget* QtImageBox::createWidget(QWidget* parent) {
   preview_ = new PreviewWidget(parent);
+  preview_->setObjectName(QLatin1String(kPreviewObjectName));
   preview_->picture = picture_;
   return preview_;
 }

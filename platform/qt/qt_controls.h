@@ -140,6 +140,8 @@ class QtLabel : public QtControl<Label> {
 };
 
 class PreviewWidget;
+// The preview's widget, which a screen reader is told is a picture (qt_form_window.cpp).
+inline constexpr const char* kPreviewObjectName = "somorea-preview";
 
 class QtImageBox : public QtControl<ImageBox> {
  public:

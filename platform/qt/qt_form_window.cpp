@@ -30,8 +30,8 @@ namespace {
 constexpr const char* kFormName = "somorea-form";
 constexpr const char* kClientName = "somorea-form-client";
 
-// To a screen reader the form is a window named by its title, and its client area the panel
-// that holds the controls; plain widgets would both be "filler".
+// To a screen reader the form is a window named by its title, its client area the panel that
+// holds the controls and the preview a picture; plain widgets would all be "filler".
 QAccessibleInterface* FormAccessible(const QString& /*className*/, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget) return nullptr;
@@ -40,6 +40,9 @@ QAccessibleInterface* FormAccessible(const QString& /*className*/, QObject* obje
   }
   if (widget->objectName() == QLatin1String(kClientName)) {
     return new QAccessibleWidget(widget, QAccessible::Pane);
+  }
+  if (widget->objectName() == QLatin1String(kPreviewObjectName)) {
+    return new QAccessibleWidget(widget, QAccessible::Graphic);
   }
   return nullptr;
 }
