@@ -5,6 +5,7 @@ picture with its name and the size label named."""
 
 import json
 import os
+import signal
 import subprocess
 import unittest
 
@@ -38,6 +39,25 @@ class ScreenReader(DesktopTest):
     def setUpClass(cls):
         super().setUpClass()
         harness._dbus(cls.desk)  # the bus on which AT-SPI starts its own
+
+    @classmethod
+    def tearDownClass(cls):
+        # AT-SPI's own bus, which the session bus started when the reader asked for it, outlives
+        # that bus: it is ended here, by its pid, found by its socket in the desktop's home.
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    command = f.read().decode(errors="replace")
+            except OSError:
+                continue
+            if "at-spi" in command and cls.desk.home in command:
+                try:
+                    os.kill(int(pid), signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        super().tearDownClass()
 
     def tree(self, env):
         p = self.start(env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
