@@ -17,14 +17,15 @@ App::App(platform::Desktop& d) : desktop(d) {
         [this, n] { return std::make_unique<PhotoFrame>(*this, n); });
   }
   desktop.onEndRequest = [this] {
-    // Asked again while the end waits for OK on its message box: the program ends now.
+    // Asked again while the end or a fault waits for OK on its message box: the program ends
+    // now.
     if (ended_) {
-      desktop.endProcess();
+      desktop.endProcess(exitCode_);
       return;
     }
     UnloadForm1(vbAppWindows);
   };
-  desktop.onFault = [this] { SaveLayout(); };
+  desktop.onFault = [this](std::exception_ptr error) { Fault(error); };
   saveTimer_ = desktop.createTimer();
   saveTimer_->setInterval(kEarlySaveDelay);
   saveTimer_->onTimer = [this] { SaveTimer_Timer(); };
@@ -83,7 +84,7 @@ void App::UnloadForm1(std::int16_t unloadMode) {
   // The unload is never refused. The window itself goes with the process: this may run inside
   // one of its own handlers.
   if (Form1* form = form1_->ifLoaded()) form->window().hide();
-  desktop.endProcess();
+  desktop.endProcess(exitCode_);
 }
 
 }  // namespace somorea

@@ -3,11 +3,14 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/loadable.h"
+#include "app/photo_size.h"
 #include "app/slot_table.h"
 #include "platform/desktop.h"
 
@@ -23,8 +26,14 @@ inline constexpr std::int16_t vbFormControlMenu = 0;  // its close box
 inline constexpr std::int16_t vbFormCode = 1;         // the program: the exit command
 inline constexpr std::int16_t vbAppWindows = 2;       // the session ends, or an end signal
 
-// How long after a change of the layout it is saved, in milliseconds.
+// Why photo.ini is never replaced in this run: it is larger than start-up reads.
+inline constexpr platform::UiText kNotReadWhole =
+    platform::Ui("app", "大きすぎて全体を読めないファイルです。置き換えません");
+
+// How long after the first unsaved change of the layout it is saved, and after a failed save
+// it is tried again, in milliseconds.
 inline constexpr int kEarlySaveDelay = 1000;
+inline constexpr int kSaveRetryDelay = 10000;
 
 class App {
  public:
@@ -49,14 +58,24 @@ class App {
   bool ended() const { return ended_; }
 
   // For handlers: what the user just did may change what the end would write (a drag ended, a
-  // hang, a remove, the mark, a photo chosen, a new size). The layout is then saved a moment
-  // later as the end would save it: one write for changes in quick succession, none while a
-  // frame is being dragged, none when the file already holds it.
+  // hang, a remove, the mark, a photo chosen, a new size). The layout is then saved a second
+  // after the first unsaved change, as the end would save it: one write for changes in quick
+  // succession, none while a frame is being dragged, none when the file already holds it; a
+  // failed save is tried again a while later.
   void LayoutChanged();
-  // Slot n's photo was hung by the user: from now on its record is the frame's.
-  void FrameHung(int slot);
+  // The user gave slot n a photo, a mark or a hang: from now on its record is written from the
+  // slot and its frame, and a record start-up kept for it is let go.
+  void SlotChangedByUser(int slot);
   // Writes photo.ini as the end would, in one step; "" or what went wrong.
   std::string SaveLayout();
+
+  // The fault sequence, for an error that no handler caught, wherever it came from: the layout
+  // is saved as far as the program knows it truly, the error is logged and shown, and the
+  // program ends with exit code 3. Runs once; an end request meanwhile ends the program at once.
+  void Fault(std::exception_ptr error);
+  // Runs a step outside the message loop (Main) as a handler runs in it: an error that leaves
+  // it is the program's fault. False then.
+  bool RunGuarded(const std::function<void()>& step);
 
   // Unloads Form2 … Form6 in order; a frame that is not loaded stays so.
   void UnloadFrames();
@@ -71,6 +90,16 @@ class App {
   // work area); nothing for an empty picture.
   platform::PixelSize HangingSizeOf(const platform::Picture& picture) const;
 
+  // What slot n's stored sizes stand for on this screen, for a picture hanging at `hanging`:
+  // the photo's fitted size or the wheel's pixels, whatever dpi they were written at; nothing
+  // when that cannot be told (app/photo_size.h).
+  std::optional<platform::PixelSize> StoredSizeOf(int slot, platform::PixelSize hanging);
+  // Slot n's picture hangs at `size` from now on: sizes that already stand for it stay as they
+  // are, to the byte, else (and always for a photo new to the slot) they are measured afresh at
+  // this dpi.
+  void StoreSize(int slot, platform::PixelSize size, platform::PixelSize hanging,
+                 bool newPhoto = false);
+
   platform::Desktop& desktop;
   SlotTable Slots;
   std::uint8_t CurrentSlot = 0;
@@ -79,24 +108,42 @@ class App {
 
  private:
   // A record that start-up could not use (damaged, or a marked photo that did not load) goes
-  // back as it stood, unless the user gave the slot a new mark or photo, or hung it.
-  struct KeptRecord {
-    std::string text;
-    std::uint8_t showFlag = 0;
-    std::string photoPath;
-  };
+  // back as it stood until the user chooses a photo for the slot, marks it or hangs it,
+  // whatever the path: a photo chosen again at the same path may have another size.
   void KeepRecord(int slot, const std::string& text);
   // The bytes the end would write now, and writing them.
   std::string LayoutBytes();
   std::string WriteLayout(const std::string& bytes);
   void SaveTimer_Timer();
+  // The size notes of this photo.ini, in somorea.conf: read at the start, written when changed.
+  std::string sizeNotesName() const;
+  void ReadSizeNotes();
+  void SaveSizeNotes();
 
   std::unique_ptr<Loadable<Form1>> form1_;
   std::array<std::unique_ptr<Loadable<PhotoFrame>>, kSlotCount> frames_;
-  std::array<std::optional<KeptRecord>, kSlotCount> kept_;
+  std::array<std::optional<std::string>, kSlotCount> kept_;
+  // While Main restores the slots, the stored lines of those it has not yet restored: a fault
+  // meanwhile writes them back as they were read.
+  std::array<std::optional<std::string>, kSlotCount> unrestored_;
+  // Whether Main has read photo.ini: before, a fault knows nothing true to write.
+  bool layoutRead_ = false;
   std::unique_ptr<platform::Timer> saveTimer_;
   std::optional<std::string> saved_;  // what photo.ini holds, as far as this run knows
+  std::string saveRefusal_;           // why photo.ini is not to be replaced at all
+  std::string saveFailure_;           // why the last early save failed; "" after a success
+  // Where start-up put each restored frame, as read: a frame still on those pixels is written
+  // back with the same numbers, so that no dpi's rounding moves it from run to run.
+  struct Place {
+    std::int32_t top = 0;
+    std::int32_t left = 0;
+  };
+  std::array<std::optional<Place>, kSlotCount> restoredPlaces_;
+  SizeNotes sizeNotes_;
+  std::optional<std::string> savedSizeNotes_;  // what somorea.conf holds of them
   bool ended_ = false;
+  bool faulted_ = false;
+  int exitCode_ = 0;
 };
 
 }  // namespace somorea

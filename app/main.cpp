@@ -7,14 +7,19 @@
 int main(int argc, char** argv) {
   const somorea::CommandLine command = somorea::platform::qt::ReadCommandLine(argc, argv);
   if (const auto code = somorea::platform::qt::AnswerBeforeWindows(command)) return *code;
-  somorea::platform::qt::QtApplication application(argc, argv);
-  somorea::platform::qt::SingleInstance instance(application.desktop().currentDirectory());
-  // A copy already runs on this start directory's photo.ini: it takes the request.
+  // Claimed first, before Qt or photo.ini: a copy that already runs on this directory's
+  // photo.ini takes the request, and starts that come while this one starts wait until it
+  // serves them.
+  somorea::platform::qt::SingleInstance instance;
   if (const auto code = somorea::platform::qt::HandOverTo(instance, command)) return *code;
+  somorea::platform::qt::QtApplication application(argc, argv);
+  somorea::platform::qt::DisplayOpened();
   somorea::App app(application.desktop());
-  if (!application.guard([&app] { app.Main(); })) return 3;
+  if (!app.RunGuarded([&app] { app.Main(); })) return 3;
   somorea::platform::qt::CarryOutAtStart(app, command);
-  instance.listen(
+  instance.serve(
       [&app](const std::string& request) { somorea::tray::AnswerRequest(app, request); });
-  return application.exec();
+  const int code = application.exec();
+  instance.stopServing();
+  return code;
 }

@@ -85,6 +85,9 @@ std::optional<RecordIn> ReadRecord(std::string_view line) {
     if (bare.find('"') != std::string_view::npos) return std::nullopt;
     record.photoPath = std::string(bare);
   }
+  // No file name holds a NUL: the system would open the part before it, another file, while
+  // the record went back whole. The record is not read, and so it is kept as it stands.
+  if (record.photoPath.find('\0') != std::string::npos) return std::nullopt;
 
   const auto top = ParseNumberField(f[2]);
   const auto left = ParseNumberField(f[3]);

@@ -1,4 +1,5 @@
 // The start-up sequence.
+#include <exception>
 #include <optional>
 
 #include "app/app.h"
@@ -14,19 +15,53 @@ namespace {
 // photo.ini is five short lines; anything beyond this is not a settings file of ours.
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 
+// A slot's stored line is let go once its restore is through; a restore that fails with a fault
+// leaves it for the fault's save.
+class RestoreOf {
+ public:
+  explicit RestoreOf(std::optional<std::string>& line) : line_(line) {}
+  ~RestoreOf() {
+    if (std::uncaught_exceptions() == faults_) line_.reset();
+  }
+  RestoreOf(const RestoreOf&) = delete;
+  RestoreOf& operator=(const RestoreOf&) = delete;
+
+ private:
+  std::optional<std::string>& line_;
+  const int faults_ = std::uncaught_exceptions();
+};
+
 }  // namespace
 
 void App::Main() {
   StartDir = desktop.currentDirectory();
+  // A save cut short by a kill may have left its new file beside photo.ini.
+  desktop.removeSaveLeftovers(photoIniPath());
+  ReadSizeNotes();
 
   // No file (the first run) or an unreadable one: every slot keeps its initial state.
-  const std::optional<std::string> bytes = desktop.readFile(photoIniPath(), kMaxSettingsBytes);
+  std::optional<std::string> bytes = desktop.readFile(photoIniPath(), kMaxSettingsBytes + 1);
+  if (bytes && bytes->size() > kMaxSettingsBytes) {
+    // Not read whole: the lines read whole are used, and the file is never replaced, as that
+    // would lose what was not read.
+    bytes->resize(kMaxSettingsBytes);
+    const std::size_t lastLine = bytes->rfind('\n');
+    bytes->resize(lastLine == std::string::npos ? 0 : lastLine + 1);
+    saveRefusal_ = desktop.text(kNotReadWhole);
+  }
   saved_ = bytes;
   const auto records = photo_ini::ReadStoredFile(bytes.value_or(std::string()));
+
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const auto& text = records[static_cast<std::size_t>(n - 1)].text;
+    if (!text.empty()) unrestored_[static_cast<std::size_t>(n - 1)] = text;
+  }
+  layoutRead_ = true;
 
   std::uint8_t frameCount = 0;
   for (int n = 1; n <= kSlotCount; ++n) {
     const auto& stored = records[static_cast<std::size_t>(n - 1)];
+    const RestoreOf restore(unrestored_[static_cast<std::size_t>(n - 1)]);
     const auto& record = stored.record;
     if (!record) {
       // A slot that cannot be read whole keeps its initial state, and its line is written back
@@ -42,13 +77,12 @@ void App::Main() {
 
     // A marked picture that is gone (a disk not plugged in) or is no picture: no frame, and the
     // whole record, its place too, goes back as it was read.
-    // Decoded for the size the frame is given, which is all it shows of it; a slot never
-    // measured hangs at most as large as the size fields hold.
-    const float tx = desktop.twipsPerPixelX();
-    const float ty = desktop.twipsPerPixelY();
-    platform::PixelSize size{FrameSide(Slots.PhotoWidth(n), tx),
-                             FrameSide(Slots.PhotoHeight(n), ty)};
-    if (size.empty()) size = {LargestSide(tx), LargestSide(ty)};
+    // Decoded for the size the frame is given, which is all it shows of it; a slot whose size
+    // cannot be told hangs at most as large as its photo can.
+    const platform::PixelSize box =
+        HangingBox(desktop.twipsPerPixelX(), desktop.twipsPerPixelY(), desktop.availableArea());
+    platform::PixelSize size = StoredSizeOf(n, box).value_or(box);
+    if (size.empty()) size = box;
     platform::Picture picture;
     try {
       picture = desktop.loadPicture(Slots.PhotoPath(n), size);
@@ -60,7 +94,8 @@ void App::Main() {
     f.window().setPicture(picture);
     f.window().setTop(static_cast<platform::Twips>(record->top));
     f.window().setLeft(static_cast<platform::Twips>(record->left));
-    f.SizeByRule();
+    restoredPlaces_[static_cast<std::size_t>(n - 1)] = Place{record->top, record->left};
+    f.SizeRestored();
     f.window().show();
     ++frameCount;
   }

@@ -60,6 +60,19 @@ void PhotoFrame::SizeByRule() {
   SetSize(width, height);
 }
 
+void PhotoFrame::SizeRestored() {
+  const platform::Picture picture = window_->picture();
+  if (!picture) {
+    SizeByRule();
+    return;
+  }
+  const platform::PixelSize hanging = app_.HangingSizeOf(picture);
+  const platform::PixelSize size = RestoredSize(app_.StoredSizeOf(slot_, hanging), hanging);
+  KeepPixelsFor(size, size);
+  SetSize(platform::PixelsToTwips(size.width, app_.desktop.twipsPerPixelX()),
+          platform::PixelsToTwips(size.height, app_.desktop.twipsPerPixelY()));
+}
+
 platform::PixelSize PhotoFrame::PixelSize() const {
   return {platform::TwipsToPixels(window_->width(), app_.desktop.twipsPerPixelX()),
           platform::TwipsToPixels(window_->height(), app_.desktop.twipsPerPixelY())};
@@ -74,10 +87,9 @@ void PhotoFrame::Hang(const platform::Picture& preview) {
     return;
   }
   const platform::PixelSize hanging = app_.HangingSizeOf(preview);
-  platform::PixelSize size{FrameSide(app_.Slots.PhotoWidth(slot_), tx),
-                           FrameSide(app_.Slots.PhotoHeight(slot_), ty)};
   // Sized to the picture it is given, so picture and size always belong together.
-  if (!IsWheelSize(size, preview->ownSize(), hanging)) size = hanging;
+  const platform::PixelSize size =
+      KeptSize(app_.StoredSizeOf(slot_, hanging), preview->ownSize(), hanging);
   KeepPixelsFor(size, size);
   SetSize(platform::PixelsToTwips(size.width, tx), platform::PixelsToTwips(size.height, ty));
 }
@@ -107,11 +119,7 @@ void PhotoFrame::Resize(platform::PixelSize size, platform::Twips left, platform
   // A slot given another photo since keeps that photo's size.
   const platform::Picture& picture = window_->picture();
   if (!picture || picture->sourcePath() != app_.Slots.PhotoPath(slot_)) return;
-  const auto width = StoredSide(size.width, tx);
-  const auto height = StoredSide(size.height, ty);
-  if (!width || !height) return;
-  app_.Slots.PhotoWidth(slot_) = *width;
-  app_.Slots.PhotoHeight(slot_) = *height;
+  app_.StoreSize(slot_, size, app_.HangingSizeOf(picture));
 }
 
 void PhotoFrame::Form_MouseDown(std::int16_t Button, std::int16_t /*Shift*/, float /*X*/,
@@ -149,12 +157,20 @@ void PhotoFrame::Form_MouseWheel(std::int16_t Delta, std::int16_t /*Shift*/, flo
          static_cast<platform::Twips>(std::round(top / ty) * ty));
 }
 
+void PhotoFrame::StopHoverTimer() {
+  // Only the timer hides a frame that stays loaded; a running timer on a hidden frame means its
+  // tick did.
+  const bool vanished = Timer1().enabled() && !window_->visible();
+  Timer1().setEnabled(false);
+  if (vanished) window_->show();
+}
+
 void PhotoFrame::Timer1_Timer() {
   const platform::Point pointer = app_.desktop.cursorPosition();
-  const frames::FrameRect rect{window_->left(), window_->top(), window_->width(),
-                               window_->height()};
-  const bool inside = frames::PointerInside(pointer, app_.desktop.twipsPerPixelX(),
-                                            app_.desktop.twipsPerPixelY(), rect);
+  const frames::FrameRect rect =
+      frames::PixelRect(window_->left(), window_->top(), window_->width(), window_->height(),
+                        app_.desktop.twipsPerPixelX(), app_.desktop.twipsPerPixelY());
+  const bool inside = frames::PointerInside(pointer, rect);
   window_->setVisible(!inside);
 }
 

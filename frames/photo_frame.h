@@ -23,6 +23,10 @@ class PhotoFrame {
 
   // Width and Height from the slot's stored measuring-box size, less its two border pixels.
   void SizeByRule();
+  // A restored frame's size: what the slot's stored sizes stand for on this screen, in pixels
+  // whatever dpi they were written at, unless that would not show its picture whole; a frame
+  // without a picture by the rule.
+  void SizeRestored();
   // The hang command's filling: the preview's picture (decoded again at the frame's size when
   // the preview keeps fewer pixels than the frame shows), sized by the slot's stored size where
   // that is a wheel size of it, else at its hanging size.
@@ -34,6 +38,9 @@ class PhotoFrame {
   // The wheel over an unpinned frame sizes it, the point under the pointer staying put.
   void Form_MouseWheel(std::int16_t Delta, std::int16_t Shift, float X, float Y);
   void Timer1_Timer();
+  // Timer1 stops (a press on the tray icon, a menu command handed over): a frame its ticks had
+  // hidden under the pointer is shown again, since nothing else would ever bring it back.
+  void StopHoverTimer();
 
  private:
   // The frame's size in pixels.

@@ -26,6 +26,10 @@ class MenuItem {
   virtual void setEnabled(bool enabled) = 0;
   virtual bool enabled() const = 0;
   virtual std::string caption() const = 0;
+  // A check mark beside the item; an item shows a mark's place once this has been called.
+  // Choosing the item leaves the mark as it is: its handler sets it.
+  virtual void setChecked(bool checked) = 0;
+  virtual bool checked() const = 0;
   std::function<void()> onClick;
 };
 

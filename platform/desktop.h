@@ -3,6 +3,7 @@
 // and platform/sim (a simulated desktop for behaviour tests).
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +66,18 @@ class Desktop {
   // Replaces a file in one step: at every moment it holds either the old or the new content.
   // Returns "" on success, else what went wrong.
   virtual std::string replaceFile(const std::string& path, const std::string& bytes) = 0;
+  // Removes what a replaceFile(path, …) cut short (the program killed while it wrote) left
+  // beside the file: the backend's own temporary files, nothing else.
+  virtual void removeSaveLeftovers(const std::string& path) = 0;
+
+  // The user's own settings, kept beside every photo.ini in one file of their configuration
+  // (somorea.conf): a value by section and name, both of letters, digits, '.', '_' and '-', the
+  // value one line of printable ASCII. Nothing when none is kept or the file cannot be read; a
+  // value that cannot be written is simply not kept.
+  virtual std::optional<std::string> userSetting(const std::string& section,
+                                                 const std::string& name) = 0;
+  virtual void setUserSetting(const std::string& section, const std::string& name,
+                              const std::string& value) = 0;
 
   virtual std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) = 0;
   // A timer of the program's own, not tied to a window; it starts disabled.
@@ -91,16 +104,26 @@ class Desktop {
   // A text of the interface in the user's language: the Japanese source in a Japanese session,
   // else its English translation (the source where it has none).
   virtual std::string text(UiText text) const = 0;
+  // Whether the desktop starts the program when the user logs in (an autostart entry, a
+  // shortcut in the Startup folder), and making it so or not: "" on success, else what went
+  // wrong, with nothing changed.
+  virtual bool startsAtLogIn() const = 0;
+  virtual std::string setStartAtLogIn(bool on) = 0;
 
-  // No window of the program is left: the process ends once the running handler returns.
-  virtual void endProcess() = 0;
+  // A later start handed this copy its request; stamp is what that start sent of its moment on
+  // the window system's clock ("" for nothing). A window the request brings to the front takes
+  // the focus on that start's account, as the desktop would give it to the start itself.
+  virtual void laterStart(const std::string& stamp) = 0;
 
-  // The desktop asks the program to end: session end, SIGTERM, SIGINT, SIGHUP. Asked again
-  // while the end is under way, the program ends at once.
+  // No window of the program is left: the process ends with this exit code once the running
+  // handler returns, and at once from inside a message box's wait.
+  virtual void endProcess(int exitCode) = 0;
+
+  // The desktop asks the program to end: session end, SIGTERM, SIGINT, SIGHUP. Each request
+  // reaches the program, also one while the end or a fault waits on its message box.
   std::function<void()> onEndRequest;
-  // A handler failed with an error nobody caught: the program keeps what it can (the layout)
-  // before the desktop says so and ends it.
-  std::function<void()> onFault;
+  // A handler failed with an error nobody caught: the program's fault sequence (App::Fault).
+  std::function<void(std::exception_ptr error)> onFault;
 };
 
 }  // namespace somorea::platform

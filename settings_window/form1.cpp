@@ -59,7 +59,27 @@ void Form1::Form_Load() { Combo1_Click(); }
 
 void Form1::Form_Activate() {
   ApplyEnabledStates(EnabledEvent::kActivate);
+  // A slot number typed since the displays were last set: the window then shows that slot as a
+  // chosen one, so that the preview, the mark and the hang button never belong to another.
+  const std::uint8_t shown = app_.CurrentSlot;
   SetCurrentSlotFromChooser();
+  if (app_.CurrentSlot != shown) Combo1_Click();
+  // The entry may have been set from a terminal (--autostart) since the menu was made.
+  m5->setChecked(app_.desktop.startsAtLogIn());
+}
+
+void Form1::m5_Click() {
+  const bool on = !app_.desktop.startsAtLogIn();
+  const std::string error = app_.desktop.setStartAtLogIn(on);
+  if (!error.empty()) {
+    // %1: the reason.
+    app_.desktop.messageBox(
+        platform::FillIn(
+            say(platform::Ui("Form1", "ログイン時に起動する設定を変更できませんでした。\n%1")),
+            {error}),
+        platform::kMessageBoxCritical, say(kProgramTitle));
+  }
+  m5->setChecked(app_.desktop.startsAtLogIn());
 }
 
 void Form1::Combo1_Click() {
@@ -75,7 +95,7 @@ void Form1::Check1_Click() {
   // While the box is only being set to show the slot's mark, the mark stays as it is.
   if (settingCheckFromSlot_) return;
   app_.Slots.ShowFlag(app_.CurrentSlot) = static_cast<std::uint8_t>(value);
-  app_.LayoutChanged();
+  app_.SlotChangedByUser(app_.CurrentSlot);
 }
 
 }  // namespace somorea

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui_text.h"
@@ -38,9 +39,14 @@ class Form1 {
   void Command1_Click();
   // A file dropped on the window: chosen for the current slot as the dialog's choice is.
   void Form_OLEDragDrop(const std::string& file);
+  // A photo handed over from outside: chosen into the first free slot and hung, or refused
+  // with the message the dialog's choice would give.
+  void HangHandedPhoto(const std::string& file);
   void RefreshPreview();
   void Command2_Click();
   void Command3_Click();
+  // "ログイン時に起動": turns the desktop's start at log-in over; the mark shows what holds.
+  void m5_Click();
 
   // Controls, in the order the window defines them.
   platform::ComboBox* Combo1 = nullptr;
@@ -61,6 +67,8 @@ class Form1 {
   platform::Menu* menu2 = nullptr;
   platform::MenuItem* m2_1 = nullptr;
   platform::MenuItem* m2_2 = nullptr;
+  platform::Menu* menu3 = nullptr;
+  platform::MenuItem* m5 = nullptr;  // start at log-in, off until the user turns it on
 
  private:
   void CreateControls();
@@ -71,6 +79,10 @@ class Form1 {
   void SetCurrentSlotFromChooser();
   // A chosen file: checked, loaded and shown for the current slot, or refused with a message.
   void ChoosePhoto(const std::string& file);
+  // The checks of a chosen file and its picture, or nothing after the message that refuses it.
+  std::optional<platform::Picture> LoadChosenPhoto(const std::string& file);
+  // A picture that passed them, stored and shown for the current slot.
+  void StoreChosenPhoto(const std::string& file, const platform::Picture& picture);
   // The most pixels the preview shows of a picture.
   platform::PixelSize PreviewSize() const;
   // Shows a loaded picture for the current slot and stores the size it hangs at: its hanging

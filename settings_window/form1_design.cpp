@@ -67,6 +67,11 @@ void Form1::CreateMenus() {
   m2_1 = &menu2->addItem(say(Ui("menu", "使い方")));
   menu2->addSeparator();  // bar2
   m2_2 = &menu2->addItem(say(Ui("menu", "バージョン情報")));
+  // Beside the help menu, which keeps its place at the left of the bar.
+  menu3 = &w.addMenu(say(Ui("menu", "設定")));
+  menu3->setAccessKey('N');
+  m5 = &menu3->addItem(say(Ui("menu", "ログイン時に起動")));
+  m5->setChecked(app_.desktop.startsAtLogIn());
 
   m1->onClick = [this] { tray::m1_Click(app_); };
   m4->onClick = [this] { tray::m4_Click(app_); };
@@ -74,6 +79,7 @@ void Form1::CreateMenus() {
   mend->onClick = [this] { tray::mend_Click(app_); };
   m2_1->onClick = [this] { tray::m2_1_Click(app_); };
   m2_2->onClick = [this] { tray::m2_2_Click(app_); };
+  m5->onClick = [this] { m5_Click(); };
 }
 
 }  // namespace somorea

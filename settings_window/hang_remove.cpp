@@ -13,7 +13,7 @@ void Form1::Command2_Click() {
   PhotoFrame& frame = app_.frame(n).get();
   frame.Hang(Image1->picture());  // the preview's own decoded picture
   frame.window().show();
-  app_.FrameHung(n);
+  app_.SlotChangedByUser(n);
 }
 
 void Form1::Command3_Click() {

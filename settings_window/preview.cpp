@@ -48,29 +48,35 @@ void Form1::Command1_Click() {
 void Form1::Form_OLEDragDrop(const std::string& file) { ChoosePhoto(file); }
 
 void Form1::ChoosePhoto(const std::string& file) {
+  const std::optional<platform::Picture> picture = LoadChosenPhoto(file);
+  if (picture) StoreChosenPhoto(file, *picture);
+}
+
+std::optional<platform::Picture> Form1::LoadChosenPhoto(const std::string& file) {
   // The file is checked before anything is stored, so that a bad choice leaves the slot, the
   // preview, the label and the hang button exactly as they were.
   if (!photo_ini::PathFits(file) || !app_.desktop.fitsSettingsFile(file)) {
     app_.desktop.messageBox(FillIn(say(kNameDoesNotFit), {file}), platform::kMessageBoxCritical,
                             say(kProgramTitle));
-    return;
+    return std::nullopt;
   }
-  platform::Picture picture;
   try {
-    picture = app_.desktop.loadPicture(file, PreviewSize());
+    return app_.desktop.loadPicture(file, PreviewSize());
   } catch (const platform::PictureTooLarge& large) {
     app_.desktop.messageBox(
         FillIn(say(kTooLargeToLoad), {SizeText(app_.desktop, large.width, large.height), file}),
         platform::kMessageBoxCritical, say(kProgramTitle));
-    return;
   } catch (const platform::PictureError&) {
     app_.desktop.messageBox(FillIn(say(kNotLoaded), {file}), platform::kMessageBoxCritical,
                             say(kProgramTitle));
-    return;
   }
+  return std::nullopt;
+}
+
+void Form1::StoreChosenPhoto(const std::string& file, const platform::Picture& picture) {
   app_.Slots.PhotoPath(app_.CurrentSlot) = file;
   ShowPicture(picture, false);  // the picture just decoded: no second load
-  app_.LayoutChanged();
+  app_.SlotChangedByUser(app_.CurrentSlot);
 }
 
 void Form1::RefreshPreview() {
@@ -100,16 +106,23 @@ void Form1::ShowPicture(const platform::Picture& picture, bool keepWheelSize) {
   const int n = app_.CurrentSlot;
   const float tx = app_.desktop.twipsPerPixelX();
   const float ty = app_.desktop.twipsPerPixelY();
-  platform::PixelSize size = app_.HangingSizeOf(picture);
-  // A size the wheel gave this photo stays; anything else is measured afresh.
-  const platform::PixelSize stored{FrameSide(app_.Slots.PhotoWidth(n), tx),
-                                   FrameSide(app_.Slots.PhotoHeight(n), ty)};
-  if (picture && keepWheelSize && IsWheelSize(stored, picture->ownSize(), size)) size = stored;
+  const platform::PixelSize hanging = app_.HangingSizeOf(picture);
+  // A size the wheel gave this photo stays, whatever dpi it was stored at; anything else is
+  // measured afresh.
+  platform::PixelSize size = hanging;
+  if (picture && keepWheelSize) {
+    size = KeptSize(app_.StoredSizeOf(n, hanging), picture->ownSize(), hanging);
+  }
   Image1->setPicture(picture);
   Picture1->setPicture(Image1->picture(), size, tx, ty);
-  // The hanging size fits the 16-bit fields by construction.
-  app_.Slots.PhotoWidth(n) = ToInteger16(Picture1->width()).value_or(app_.Slots.PhotoWidth(n));
-  app_.Slots.PhotoHeight(n) = ToInteger16(Picture1->height()).value_or(app_.Slots.PhotoHeight(n));
+  if (picture) {
+    // Sizes that already stand for it stay as they are, so that a slot nothing changed keeps
+    // its record to the byte.
+    app_.StoreSize(n, size, hanging, !keepWheelSize);
+  } else {
+    app_.Slots.PhotoWidth(n) = ToInteger16(Picture1->width()).value_or(app_.Slots.PhotoWidth(n));
+    app_.Slots.PhotoHeight(n) = ToInteger16(Picture1->height()).value_or(app_.Slots.PhotoHeight(n));
+  }
   if (!app_.Slots.PhotoPath(n).empty() && picture) {
     // The picture's own size, also when it hangs smaller.
     Label1->setCaption(SizeText(app_.desktop, picture->widthPixels(), picture->heightPixels()));

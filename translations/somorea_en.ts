@@ -105,6 +105,22 @@ Please choose a BMP, JPEG or GIF file.</translation>
         <source>写真の大きさ</source>
         <translation>Photo size</translation>
     </message>
+    <message>
+        <source>ログイン時に起動する設定を変更できませんでした。
+%1</source>
+        <translation>The start at log-in could not be changed.
+%1</translation>
+    </message>
+    <message>
+        <source>写真は 5 枚まで飾れます。
+%1
+
+飾っている写真を外してから、もう一度開いてください。</source>
+        <translation>Up to five photos can hang.
+%1
+
+Take the photos down, then open it again.</translation>
+    </message>
 </context>
 <context>
     <name>app</name>
@@ -123,6 +139,22 @@ Please choose a BMP, JPEG or GIF file.</translation>
         <translation>The layout could not be saved.
 %1
 %2</translation>
+    </message>
+    <message>
+        <source>大きすぎて全体を読めないファイルです。置き換えません</source>
+        <translation>The file is too large to be read whole, so it is not replaced</translation>
+    </message>
+    <message>
+        <source>不明なエラー</source>
+        <translation>An unknown error</translation>
+    </message>
+    <message>
+        <source>予期しないエラーが起きたため、終了します。
+
+%1</source>
+        <translation>An unexpected error occurred: the program ends.
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -159,36 +191,40 @@ Please choose a BMP, JPEG or GIF file.</translation>
         <source>バージョン情報</source>
         <translation>&amp;About</translation>
     </message>
+    <message>
+        <source>設定</source>
+        <translation>Setti&amp;ngs</translation>
+    </message>
+    <message>
+        <source>ログイン時に起動</source>
+        <translation>&amp;Start at log-in</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>
-    <message>
-        <source>不明なエラー</source>
-        <translation>unknown error</translation>
-    </message>
-    <message>
-        <source>配置を保存できませんでした</source>
-        <translation>The layout could not be saved</translation>
-    </message>
-    <message>
-        <source>予期しないエラーが起きたため、終了します。
-
-%1</source>
-        <translation>An unexpected error happened; the program ends.
-
-%1</translation>
-    </message>
     <message>
         <source>通常のファイルではありません</source>
         <translation>not a regular file</translation>
     </message>
     <message>
         <source>リンク先のファイルがありません: </source>
-        <translation>the link&apos;s target is missing: </translation>
+        <translation>The file the link names does not exist: </translation>
     </message>
     <message>
         <source>通常のファイルではありません。置き換えません</source>
-        <translation>not a regular file; not replaced</translation>
+        <translation>It is not a regular file, so it is not replaced</translation>
+    </message>
+    <message>
+        <source>他のユーザーが置いたリンクはたどりません</source>
+        <translation>A link that another user put in a shared folder is not followed</translation>
+    </message>
+    <message>
+        <source>読み取り専用のファイルです。置き換えません</source>
+        <translation>The file is read-only, so it is not replaced</translation>
+    </message>
+    <message>
+        <source>文字コードを変換できません。保存しません</source>
+        <translation>The text could not be converted to the code page, so nothing is saved</translation>
     </message>
 </context>
 <context>

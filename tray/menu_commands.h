@@ -32,19 +32,27 @@ std::optional<MenuCommand> MenuCommandNamed(std::string_view text);
 // stop). Returns whether the item was enabled and so ran.
 bool RunMenuCommand(App& app, MenuCommand command);
 
-// The line a later start sends: "show" (a plain start: the settings window comes up) or
-// "menu <name>".
-std::string ShowRequestLine();
+// The line a later start sends: "show" (a plain start: the settings window comes up), followed
+// by the start's time stamp on the window system's clock where it has one, "menu <name>", or
+// "open <file>" (a photo to hang; "%", CR, LF and NUL as %XX, so that any name fits on the line).
+std::string ShowRequestLine(std::string_view stamp = {});
 std::string MenuRequestLine(MenuCommand command);
+std::string OpenRequestLine(std::string_view file);
 
 // What a request line asks for; the line may end in "\n".
 struct Request {
-  enum class Kind { kShow, kMenu } kind = Kind::kShow;
+  enum class Kind { kShow, kMenu, kOpen } kind = Kind::kShow;
   MenuCommand command = MenuCommand::kChange;
+  std::string file;   // for kOpen
+  std::string stamp;  // a show request's time stamp: digits, or empty
 };
 std::optional<Request> ParseRequestLine(std::string_view line);
 
 // Carries out a request of a later start; an unknown line does nothing.
 void AnswerRequest(App& app, std::string_view line);
+
+// A photo handed over (a start with file arguments, an "open" request): hung in the first
+// free slot, with the settings window's checks and messages.
+void OpenPhoto(App& app, const std::string& file);
 
 }  // namespace somorea::tray

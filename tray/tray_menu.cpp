@@ -23,7 +23,7 @@ bool OpensMenu(int message) {
 void StopHoverTimers(App& app) {
   // No hover timer runs while the menu is open; a frame not yet loaded is loaded, hidden, to
   // stop its timer.
-  for (int n = 1; n <= kSlotCount; ++n) app.frame(n).get().Timer1().setEnabled(false);
+  for (int n = 1; n <= kSlotCount; ++n) app.frame(n).get().StopHoverTimer();
 }
 
 void Form_MouseMove(App& app, std::int16_t /*Button*/, std::int16_t /*Shift*/, float X, float Y) {
@@ -72,8 +72,10 @@ void m2_1_Click(App& app) {
 }
 
 void m2_2_Click(App& app) {
-  app.desktop.messageBox(platform::FillIn(app.desktop.text(kVersionText), {SOMOREA_VERSION}),
-                         platform::kMessageBoxSystemModal, app.desktop.text(kVersionTitle));
+  std::string text = platform::FillIn(app.desktop.text(kVersionText), {SOMOREA_VERSION});
+  text += '\n';
+  text += SOMOREA_COPYRIGHT;
+  app.desktop.messageBox(text, platform::kMessageBoxSystemModal, app.desktop.text(kVersionTitle));
 }
 
 }  // namespace somorea::tray

@@ -14,7 +14,7 @@ class App;
 namespace somorea::tray {
 
 inline constexpr platform::UiText kVersionTitle = platform::Ui("tray", "バージョン情報");
-// %1: the version.
+// %1: the version. The version box shows the copyright line under it.
 inline constexpr platform::UiText kVersionText = platform::Ui("tray", "ソモレア バージョン %1");
 inline constexpr const char* kHelpFile = "help.txt";
 inline constexpr platform::UiText kHelpTitle = platform::Ui("tray", "使い方");
@@ -32,7 +32,8 @@ int TrayMessageNumber(float X, float Y, float twipsPerPixelX);
 // A left or right press on the icon opens the operations menu; nothing else does.
 bool OpensMenu(int message);
 
-// What a press that opens the operations menu does first: Timer1 of Form2 … Form6 stops.
+// What a press that opens the operations menu does first: Timer1 of Form2 … Form6 stops, and a
+// frame hidden under the pointer at that moment comes back.
 void StopHoverTimers(App& app);
 // Form1's mouse move: the tray decoder.
 void Form_MouseMove(App& app, std::int16_t Button, std::int16_t Shift, float X, float Y);

@@ -2,18 +2,24 @@
 
 #include <xcb/xcb.h>
 
-#include <QString>
-#include <QtGlobal>
+#include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/qt/autostart.h"
+#include "platform/qt/held_messages.h"
 #include "platform/qt/single_instance.h"
+#include "platform/qt/x11_activation.h"
 
 namespace somorea::platform::qt {
 
 namespace {
+
+// Set by somorea-launch to the folder it was started in, before it moves into the program's.
+constexpr const char* kCallerDirVariable = "SOMOREA_CALLER_DIR";
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -26,11 +32,15 @@ std::string DisplayProblem() {
   std::string platform = Environment("QT_QPA_PLATFORM");
   platform = platform.substr(0, platform.find(':'));
   const std::string display = Environment("DISPLAY");
-  if (platform.empty()) {
-    if (display.empty() && !Environment("WAYLAND_DISPLAY").empty()) return "";
-    platform = "xcb";
-  }
+  const bool wayland = !Environment("WAYLAND_DISPLAY").empty();
+  if (platform.empty()) platform = "xcb";
   if (platform != "xcb") return "";
+  // The frames need global positions, the pointer and keep-above, which only X11 gives: on
+  // Wayland that is XWayland, and a session without it has no DISPLAY.
+  if (display.empty() && wayland) {
+    return "somorea: no X display to show the photos on: somorea needs XWayland, which this "
+           "Wayland session does not run (DISPLAY is not set); install xwayland or turn it on";
+  }
   if (display.empty()) {
     return "somorea: no display to show the photos on (DISPLAY is not set); start it in a "
            "desktop session";
@@ -39,47 +49,24 @@ std::string DisplayProblem() {
   const bool failed = xcb_connection_has_error(connection) != 0;
   xcb_disconnect(connection);
   if (!failed) return "";
-  return "somorea: cannot open the X display '" + display +
-         "' (is the desktop session running, and is DISPLAY right?)";
+  return "somorea: cannot open the X display '" + display + "' (" +
+         (wayland ? "on Wayland somorea needs XWayland: is it running, and is DISPLAY right?)"
+                  : "is the desktop session running, and is DISPLAY right?)");
 }
 
-// While Qt opens its display, its messages are held back: when it cannot (a platform other
-// than X11 that does not start), one line says so in place of Qt's abort; once it has, the
-// held messages go on as usual.
-struct HeldMessage {
-  QtMsgType type;
-  const char* file;  // Qt's context points at static texts
-  int line;
-  const char* function;
-  const char* category;
-  QString text;
-};
-QtMessageHandler g_qtHandler = nullptr;
-std::vector<HeldMessage>* g_held = nullptr;
-
-void HoldWhileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (!g_held) {
-    g_qtHandler(type, context, text);
-    return;
-  }
-  if (type == QtFatalMsg) {
-    std::string platform = Environment("QT_QPA_PLATFORM");
-    if (platform.empty()) platform = "the default";
-    std::cerr << "somorea: no display to show the photos on (Qt's platform " << platform
-              << " did not start)\n";
-    std::_Exit(1);
-  }
-  g_held->push_back({type, context.file, context.line, context.function, context.category, text});
+// The start directory, as the program's desktop names it.
+std::string CurrentDirectory() {
+  std::error_code error;
+  const auto path = std::filesystem::current_path(error);
+  return error ? std::string(".") : path.string();
 }
 
-void DisplayOpened() {
-  if (!g_held) return;
-  std::vector<HeldMessage> held = std::move(*g_held);
-  delete g_held;
-  g_held = nullptr;
-  for (const HeldMessage& m : held) {
-    g_qtHandler(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
-  }
+int SetStartAtLogInOnTerminal(bool on) {
+  const std::string error = SetAutostartEntry(on);
+  if (error.empty()) return 0;
+  std::cerr << "somorea: cannot turn " << (on ? "on" : "off") << " the start at log-in: " << error
+            << "\n";
+  return 1;
 }
 
 }  // namespace
@@ -87,35 +74,79 @@ void DisplayOpened() {
 CommandLine ReadCommandLine(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return ParseCommandLine(args);
+  CommandLine line = ParseCommandLine(args);
+  // The photos are named from where the start was asked for: somorea-launch has moved into
+  // the program's folder by then and says where it was.
+  std::filesystem::path base = Environment(kCallerDirVariable);
+  ::unsetenv(kCallerDirVariable);
+  if (!base.is_absolute()) base = CurrentDirectory();
+  for (std::string& file : line.files) {
+    if (!std::filesystem::path(file).is_absolute()) file = (base / file).string();
+  }
+  return line;
 }
 
 std::optional<int> AnswerBeforeWindows(const CommandLine& line) {
   if (const auto code = AnswerOnTerminal(line, std::cout, std::cerr)) return code;
-  const std::string problem = DisplayProblem();
-  if (problem.empty()) {
-    g_held = new std::vector<HeldMessage>;
-    g_qtHandler = qInstallMessageHandler(HoldWhileOpening);
-    return std::nullopt;
-  }
-  std::cerr << problem << "\n";
-  return 1;
+  if (line.action == CommandLine::Action::kAutostart)
+    return SetStartAtLogInOnTerminal(line.autostart);
+  return std::nullopt;
 }
 
 std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line) {
-  DisplayOpened();
   const bool menu = line.action == CommandLine::Action::kMenu;
-  if (instance.handOver(menu ? tray::MenuRequestLine(line.menu) : tray::ShowRequestLine())) {
-    return 0;
+  const bool photos = !menu && !line.files.empty();
+  // Only a plain start, photos to open and --menu change start the program when no copy runs.
+  const bool mayRunHere = !menu || line.menu == tray::MenuCommand::kChange;
+  // A plain start's running copy brings its window to the front on this start's account: the
+  // time stamp says when the user started it.
+  std::string request;
+  if (photos) {
+    request = tray::OpenRequestLine(line.files.front());
+  } else if (menu) {
+    request = tray::MenuRequestLine(line.menu);
+  } else {
+    const std::uint32_t now = x11::ServerTime();
+    request = tray::ShowRequestLine(now != 0 ? std::to_string(now) : std::string());
   }
-  if (!menu || line.menu == tray::MenuCommand::kChange) return std::nullopt;
-  std::cerr << "somorea: " << tray::MenuCommandName(line.menu)
-            << ": no copy of the program runs in this directory\n";
+  switch (instance.claim(request, mayRunHere)) {
+    case SingleInstance::Claim::kRunHere: {
+      // Only the copy needs the display: a command handed over works without one (over SSH).
+      const std::string problem = DisplayProblem();
+      if (!problem.empty()) {
+        std::cerr << problem << "\n";
+        return 1;
+      }
+      HoldQtMessages();
+      return std::nullopt;
+    }
+    case SingleInstance::Claim::kHandedOver:
+      // Each further photo in a request of its own, in order; the running copy hangs them.
+      for (std::size_t i = 1; photos && i < line.files.size(); ++i) {
+        instance.handOverMore(tray::OpenRequestLine(line.files[i]));
+      }
+      return 0;
+    case SingleInstance::Claim::kNoCopy:
+      std::cerr << "somorea: " << tray::MenuCommandName(line.menu)
+                << ": no copy of the program runs in this directory\n";
+      return 1;
+    case SingleInstance::Claim::kNoAnswer:
+      break;
+  }
+  std::cerr << "somorea: the copy of the program that runs in this directory does not answer\n";
   return 1;
 }
 
+void DisplayOpened() { ReleaseQtMessages(); }
+
 void CarryOutAtStart(App& app, const CommandLine& line) {
   if (line.action == CommandLine::Action::kMenu) tray::RunMenuCommand(app, line.menu);
+  if (line.files.empty()) return;
+  // Once the event loop runs, when this copy also listens for later starts: a refused photo's
+  // message then waits for OK without turning a later start into a second copy.
+  QTimer::singleShot(0, [&app, files = line.files] {
+    for (const std::string& file : files) tray::OpenPhoto(app, file);
+  });
 }
 
 }  // namespace somorea::platform::qt

@@ -21,12 +21,17 @@ CommandLine ReadCommandLine(int argc, char** argv);
 // nothing when the start goes on.
 std::optional<int> AnswerBeforeWindows(const CommandLine& line);
 
-// Called once the display is open. Hands the start to the copy running in this directory: a plain
-// start asks it to show its settings window, --menu hands it the command. The exit code, or nothing
-// when this start goes on as the running copy (--menu change starts the program when none runs).
+// Before anything of the start (no display opened, no photo read): hands the start to the copy
+// running in this directory, a plain start asking it to show its settings window, --menu handing
+// it the command. The exit code, or nothing when this start goes on as the directory's copy
+// (--menu change starts the program when none runs).
 std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line);
 
-// After Main: what --menu asks of a copy that has just started.
+// Qt has opened its display: its messages held till now go on.
+void DisplayOpened();
+
+// After Main: what --menu asks of a copy that has just started, and the photos it was handed
+// (hung once the event loop runs).
 void CarryOutAtStart(App& app, const CommandLine& line);
 
 }  // namespace somorea::platform::qt

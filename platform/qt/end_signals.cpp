@@ -1,6 +1,7 @@
 #include "platform/qt/end_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,6 +38,12 @@ void WatchEndSignals(std::function<void()> onSignal) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+bool EndSignalPending() {
+  if (g_signalFds[1] < 0) return false;
+  pollfd watched{g_signalFds[1], POLLIN, 0};
+  return ::poll(&watched, 1, 0) > 0 && (watched.revents & POLLIN);
 }
 
 }  // namespace somorea::platform::qt

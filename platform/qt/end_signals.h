@@ -8,4 +8,8 @@ namespace somorea::platform::qt {
 
 void WatchEndSignals(std::function<void()> onSignal);
 
+// Whether an end signal came that the message loop has yet to hear: work that keeps the UI
+// thread (a picture's decode) stops for it.
+bool EndSignalPending();
+
 }  // namespace somorea::platform::qt

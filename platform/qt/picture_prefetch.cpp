@@ -14,6 +14,10 @@ std::string Absolute(const std::string& path) {
   return error ? std::string() : absolute.lexically_normal().string();
 }
 
+std::shared_ptr<std::atomic<bool>> NewCancel() {
+  return std::make_shared<std::atomic<bool>>(false);
+}
+
 }  // namespace
 
 PicturePrefetch::PicturePrefetch(const std::vector<std::pair<std::string, PixelSize>>& pictures,
@@ -22,7 +26,7 @@ PicturePrefetch::PicturePrefetch(const std::vector<std::pair<std::string, PixelS
   for (const auto& [path, size] : pictures) {
     std::string absolute = Absolute(path);
     if (!absolute.empty())
-      jobs_.push_back(Job{path, size, std::move(absolute), State::kWaiting, {}});
+      jobs_.push_back(Job{path, size, std::move(absolute), State::kWaiting, {}, NewCancel()});
   }
   // Workers wait for work to come until the end; at least one, for what expectOnly brings.
   const auto count = std::max(1u, std::min(workers, static_cast<unsigned int>(jobs_.size())));
@@ -34,6 +38,7 @@ PicturePrefetch::~PicturePrefetch() {
     const std::lock_guard<std::mutex> lock(mutex_);
     ending_ = true;
   }
+  cancelAll();
   changed_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
@@ -51,10 +56,11 @@ void PicturePrefetch::work() {
     job->state = State::kRunning;
     const std::string path = job->path;
     const PixelSize size = job->size;
+    const std::shared_ptr<std::atomic<bool>> cancel = job->cancel;
     lock.unlock();
     LoadedPicture result;
     try {
-      result = LoadPictureFile(path, size);
+      result = LoadPictureFile(path, size, {}, BudgetFromNow(cancel.get()));
       // Into the X server from here too, so that the frame's face is made there; the program's
       // copy goes at once.
       if (const QtPicture* picture = hold_ ? QtPictureOf(result.picture) : nullptr) {
@@ -91,6 +97,11 @@ Picture PicturePrefetch::take(const PictureKey& key) {
   return std::move(result.picture);
 }
 
+void PicturePrefetch::cancelAll() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  for (Job& job : jobs_) job.cancel->store(true);
+}
+
 void PicturePrefetch::expectOnly(const std::string& path, PixelSize size) {
   const std::string absolute = Absolute(path);
   std::vector<Picture> dropped;  // let go of outside the lock
@@ -104,7 +115,8 @@ void PicturePrefetch::expectOnly(const std::string& path, PixelSize size) {
         present = true;
         ++it;
       } else if (it->state == State::kRunning || it->state == State::kDropped) {
-        it->state = State::kDropped;  // its worker lets go of it when it is done
+        it->state = State::kDropped;  // its worker lets go of it when it is done, soon
+        it->cancel->store(true);
         ++it;
       } else {
         dropped.push_back(std::move(it->result.picture));
@@ -112,7 +124,7 @@ void PicturePrefetch::expectOnly(const std::string& path, PixelSize size) {
       }
     }
     if (!present && !absolute.empty()) {
-      jobs_.push_back(Job{path, size, absolute, State::kWaiting, {}});
+      jobs_.push_back(Job{path, size, absolute, State::kWaiting, {}, NewCancel()});
     }
   }
   changed_.notify_all();

@@ -6,8 +6,10 @@
 // handlers and every window stay on the one user-interface thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,7 +27,7 @@ class PicturePrefetch {
   // without, it stays, for a preview that paints it at once.
   PicturePrefetch(const std::vector<std::pair<std::string, PixelSize>>& pictures,
                   unsigned int workers, bool hold);
-  // Whatever has not begun is dropped; what runs is waited for.
+  // Whatever has not begun is dropped; what runs is cut short and waited for, which is soon.
   ~PicturePrefetch();
   PicturePrefetch(const PicturePrefetch&) = delete;
   PicturePrefetch& operator=(const PicturePrefetch&) = delete;
@@ -34,6 +36,9 @@ class PicturePrefetch {
   // it is now (the same key); it is handed over once. A decode under way is waited for; one not
   // begun is left to the caller, who is as quick to do it.
   Picture take(const PictureKey& key);
+
+  // Every decode under way stops soon, and what it took is let go (the program ends).
+  void cancelAll();
 
   // From now on only this file is to come: it is decoded for `size` (unless it is already), and
   // whatever else waits or was decoded is let go. An empty path lets go of everything.
@@ -47,6 +52,8 @@ class PicturePrefetch {
     std::string absolute;
     State state = State::kWaiting;
     LoadedPicture result;
+    // Set when the decode is no longer wanted: it stops at its next read.
+    std::shared_ptr<std::atomic<bool>> cancel;
   };
   void work();
 

@@ -18,6 +18,7 @@
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_language.h"
+#include "platform/qt/regular_file.h"
 
 namespace somorea::platform::qt {
 
@@ -54,6 +55,8 @@ int& PrepareEnvironment(int& argc) {
   // picture let go, and later pictures stay in its heaps after they are freed.)
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+  // A file-size limit fails a write with its error instead of ending the program.
+  IgnoreFileSizeSignal();
   for (const char* name : kScaleVariables) {
     SavedScaleVariables().push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     qunsetenv(name);
@@ -105,10 +108,8 @@ class ProgramApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override {
     try {
       return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-      if (desktop) desktop->fail(error.what());
     } catch (...) {
-      if (desktop) desktop->fail(BackendText(QT_TRANSLATE_NOOP("platform", "不明なエラー")));
+      if (desktop) desktop->fail(std::current_exception());
     }
     return false;
   }
@@ -155,17 +156,5 @@ QtApplication::~QtApplication() { impl_->application.desktop = nullptr; }
 Desktop& QtApplication::desktop() { return *impl_->desktop; }
 
 int QtApplication::exec() { return QApplication::exec(); }
-
-bool QtApplication::guard(const std::function<void()>& step) {
-  try {
-    step();
-    return true;
-  } catch (const std::exception& error) {
-    impl_->desktop->fail(error.what());
-  } catch (...) {
-    impl_->desktop->fail(BackendText(QT_TRANSLATE_NOOP("platform", "不明なエラー")));
-  }
-  return false;
-}
 
 }  // namespace somorea::platform::qt

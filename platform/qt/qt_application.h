@@ -1,7 +1,6 @@
 // The real desktop: a Qt application and the window-system layer on it. No Qt header leaks out.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "platform/desktop.h"
@@ -18,9 +17,6 @@ class QtApplication {
   Desktop& desktop();
   // Runs the message loop until the program ends; the process's exit code.
   int exec();
-  // Runs a step of the program before the message loop as a handler runs inside it: an error
-  // that leaves it saves the layout and is shown. False then, and the program ends with code 3.
-  bool guard(const std::function<void()>& step);
 
  private:
   struct Impl;

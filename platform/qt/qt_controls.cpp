@@ -246,8 +246,15 @@ void QtImageBox::setPicture(Picture picture) {
 
 QtMenuItem::QtMenuItem(QAction* action) : action_(action) {
   QObject::connect(action_, &QAction::triggered, [this] {
+    // Qt turns a checkable item's mark over as it is chosen; the handler sets it instead.
+    if (action_->isCheckable()) action_->setChecked(!action_->isChecked());
     if (onClick) onClick();
   });
+}
+
+void QtMenuItem::setChecked(bool checked) {
+  action_->setCheckable(true);
+  action_->setChecked(checked);
 }
 
 MenuItem& QtMenu::addItem(const std::string& caption) {

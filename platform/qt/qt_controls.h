@@ -160,6 +160,8 @@ class QtMenuItem : public MenuItem {
   void setEnabled(bool enabled) override { action_->setEnabled(enabled); }
   bool enabled() const override { return action_->isEnabled(); }
   std::string caption() const override { return action_->text().toStdString(); }
+  void setChecked(bool checked) override;
+  bool checked() const override { return action_->isChecked(); }
 
  private:
   QAction* action_;

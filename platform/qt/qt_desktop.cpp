@@ -19,6 +19,7 @@
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_frame_window.h"
 #include "platform/qt/qt_language.h"
+#include "platform/qt/qt_paths.h"
 #include "platform/qt/qt_timer.h"
 
 namespace somorea::platform::qt {
@@ -76,11 +77,7 @@ PixelSize QtDesktop::availableArea() const {
   return {area.width(), area.height()};
 }
 
-std::string QtDesktop::currentDirectory() const {
-  std::error_code error;
-  const auto path = std::filesystem::current_path(error);
-  return error ? std::string(".") : path.string();
-}
+std::string QtDesktop::currentDirectory() const { return CurrentDirectory(); }
 
 std::unique_ptr<FrameWindow> QtDesktop::createFrame(const FrameDesign& design) {
   return std::make_unique<QtFrameWindow>(*this, design);
@@ -108,28 +105,26 @@ void QtDesktop::endPrefetch() {
 
 std::unique_ptr<Timer> QtDesktop::createTimer() { return std::make_unique<QtPlainTimer>(); }
 
-void QtDesktop::endProcess() { QCoreApplication::exit(0); }
+// Every loop ends, a message box's own too.
+void QtDesktop::endProcess(int exitCode) { QCoreApplication::exit(exitCode); }
 
-void QtDesktop::fail(const std::string& what) {
-  if (failed_) return;
-  failed_ = true;
-  ending_ = true;  // no orderly end after this: the program's state is not to be trusted
-  try {
-    if (onFault) onFault();
-  } catch (...) {
-    logError(BackendText(QT_TRANSLATE_NOOP("platform", "配置を保存できませんでした")));
+void QtDesktop::laterStart(const std::string& stamp) {
+  // A stamp that does not read as a time is no stamp: the window comes up as for a start
+  // without one.
+  bool read = false;
+  const std::uint32_t time = QString::fromStdString(stamp).toUInt(&read);
+  startTime_ = read ? time : 0;
+}
+
+void QtDesktop::fail(std::exception_ptr error) {
+  if (onFault) {
+    onFault(error);
+  } else {
+    QCoreApplication::exit(3);
   }
-  logError(what);
-  messageBox(FillIn(BackendText(QT_TRANSLATE_NOOP(
-                        "platform", "予期しないエラーが起きたため、終了します。\n\n%1")),
-                    {what}),
-             kMessageBoxCritical, text(Ui("app", "ソモレア")));
-  QCoreApplication::exit(3);
 }
 
 void QtDesktop::requestEnd() {
-  if (ending_) return;
-  ending_ = true;
   if (onEndRequest) onEndRequest();
 }
 

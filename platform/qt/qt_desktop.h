@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/qt/autostart.h"
 #include "platform/qt/qt_picture.h"
 
 class QAbstractItemView;
@@ -41,6 +43,11 @@ class QtDesktop : public QObject, public Desktop {
   Picture loadPicture(const std::string& path, PixelSize shownWithin) override;
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
+  void removeSaveLeftovers(const std::string& path) override;
+  std::optional<std::string> userSetting(const std::string& section,
+                                         const std::string& name) override;
+  void setUserSetting(const std::string& section, const std::string& name,
+                      const std::string& value) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
   std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
   std::unique_ptr<Timer> createTimer() override;
@@ -52,7 +59,10 @@ class QtDesktop : public QObject, public Desktop {
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
   std::string text(UiText text) const override;
-  void endProcess() override;
+  bool startsAtLogIn() const override { return AutostartEntryPresent(); }
+  std::string setStartAtLogIn(bool on) override { return SetAutostartEntry(on); }
+  void laterStart(const std::string& stamp) override;
+  void endProcess(int exitCode) override;
 
   // Forms register themselves so that tray messages find the window named by the record.
   void registerForm(WindowHandle handle, QtFormWindow* form) { forms_[handle] = form; }
@@ -66,6 +76,8 @@ class QtDesktop : public QObject, public Desktop {
 
   // Whether the tray icon's context menu is open or opening.
   bool trayShowsMenu() const;
+  // The X server time of the later start being answered, taken once; 0 for none.
+  std::uint32_t takeStartTime() { return std::exchange(startTime_, 0); }
 
   // Starts decoding these picture files, each for a use within its size, on other threads;
   // loadPicture takes what they decoded while the file is unchanged. endPrefetch lets go of
@@ -83,10 +95,10 @@ class QtDesktop : public QObject, public Desktop {
   // dialog or by a drop.
   void rememberPhotoFolder(const QString& file);
 
+  // The desktop asks the program to end (a signal, the session's end).
   void requestEnd();
-  bool ending() const { return ending_; }
-  // A handler failed: the layout is saved, the error shown, and the program ends with code 3.
-  void fail(const std::string& what);
+  // A handler failed: the program's fault sequence, or, with no program, the end with code 3.
+  void fail(std::exception_ptr error);
 
  private:
   void deliverTrayMessage(WindowHandle hWnd, int mouseMessage);
@@ -121,8 +133,7 @@ class QtDesktop : public QObject, public Desktop {
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<QSystemTrayIcon>> trayIcons_;
   std::map<std::pair<std::uint32_t, std::uint32_t>, QPointer<QMenu>> trayMenus_;
   bool trayMenuOpening_ = false;
-  bool ending_ = false;
-  bool failed_ = false;
+  std::uint32_t startTime_ = 0;
   std::unique_ptr<PointerTracker> pointer_;  // made on the first hover tick
   std::unique_ptr<HoverClock> hoverClock_;
 };

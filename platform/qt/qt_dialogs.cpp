@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeView>
@@ -22,6 +21,7 @@
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_language.h"
 #include "platform/qt/qt_paths.h"
+#include "platform/qt/user_settings.h"
 
 namespace somorea::platform::qt {
 
@@ -62,10 +62,8 @@ void PutAway(QLineEdit* name) {
 // one), else the Pictures folder, else the home folder.
 constexpr const char* kLastFolderKey = "FileDialog/LastPhotoFolder";
 
-// $XDG_CONFIG_HOME/somorea/somorea.conf
-std::unique_ptr<QSettings> UserSettings() {
-  return std::make_unique<QSettings>("somorea", "somorea");
-}
+// $XDG_CONFIG_HOME/somorea/somorea.conf, read and replaced as safely as photo.ini.
+std::unique_ptr<UserSettingsFile> UserSettings() { return std::make_unique<UserSettingsFile>(); }
 
 QString StartFolder() {
   const QString last = UserSettings()->value(kLastFolderKey).toString();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPlainTextEdit>
@@ -24,8 +25,42 @@ namespace somorea::platform::qt {
 
 namespace {
 
-// Whether the desktop names a program for the file's type. Without one, xdg-open falls back to
-// whatever it finds (a text editor in a terminal, a console browser), or to nothing at all.
+// The desktop entry of that name in the applications folders: "kde-org.kate.desktop" may also
+// be kde/org.kate.desktop. Empty when there is none.
+QString DesktopEntryFile(const QString& name) {
+  QString relative = name;
+  while (true) {
+    const QString found = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, relative);
+    if (!found.isEmpty()) return found;
+    const qsizetype dash = relative.indexOf(QLatin1Char('-'));
+    if (dash < 0) return {};
+    relative[dash] = QLatin1Char('/');
+  }
+}
+
+// Whether the entry starts a program of its own window: one that runs in a terminal (vim,
+// nano) shows the help in whatever terminal the opener finds, often without a Japanese font.
+bool OpensInAWindow(const QString& entryFile) {
+  QFile file(entryFile);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  bool inEntry = false;
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inEntry = line == QLatin1String("[Desktop Entry]");
+      continue;
+    }
+    if (!inEntry) continue;
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0 || line.left(equals).trimmed() != QLatin1String("Terminal")) continue;
+    return line.mid(equals + 1).trimmed() != QLatin1String("true");
+  }
+  return true;
+}
+
+// Whether the desktop names a program for the file's type that opens it in a window of its
+// own. Without one, xdg-open falls back to whatever it finds (a text editor in a terminal, a
+// console browser), or to nothing at all.
 bool DesktopHasProgramFor(const QString& file) {
   const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
   if (query.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
@@ -41,8 +76,12 @@ bool DesktopHasProgramFor(const QString& file) {
     process.waitForFinished(1000);
     return false;
   }
-  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
-         !process.readAllStandardOutput().trimmed().isEmpty();
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return false;
+  // The first line names the entry; a name the applications folders do not hold is no program.
+  const QString entry = QString::fromUtf8(process.readAllStandardOutput()).section('\n', 0, 0);
+  if (entry.trimmed().isEmpty()) return false;
+  const QString entryFile = DesktopEntryFile(entry.trimmed());
+  return !entryFile.isEmpty() && OpensInAWindow(entryFile);
 }
 
 }  // namespace

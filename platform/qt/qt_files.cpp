@@ -2,11 +2,9 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_paths.h"
 #include "platform/qt/regular_file.h"
 
 namespace somorea::platform::qt {
@@ -26,24 +24,10 @@ std::optional<std::string> QtDesktop::readFile(const std::string& path, std::siz
 }
 
 std::string QtDesktop::replaceFile(const std::string& path, const std::string& bytes) {
-  std::string error;
-  const std::string target = ReplacementTarget(path, error);
-  if (target.empty()) return error;
-  QSaveFile file(FromNative(target));
-  // Unbuffered: a buffered write reports success and a failing flush inside commit() is not
-  // always seen, which would put a cut-short file in place of the old one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    return file.errorString().toStdString();
-  }
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-      static_cast<qint64>(bytes.size())) {
-    error = file.errorString().toStdString();
-    file.cancelWriting();
-    return error;
-  }
-  if (!file.commit()) return file.errorString().toStdString();
-  return "";
+  return ReplaceRegularFile(path, bytes);
 }
+
+void QtDesktop::removeSaveLeftovers(const std::string& path) { RemoveReplacementLeftovers(path); }
 
 void QtDesktop::logError(const std::string& text) {
   std::fprintf(stderr, "somorea: %s\n", text.c_str());

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_form_window.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
 #include "platform/qt/qt_paths.h"
+#include "platform/qt/x11_activation.h"
 
 namespace somorea::platform::qt {
 
@@ -208,7 +210,12 @@ void QtFormWindow::setHeight(Twips) {}  // fixed-size window
 bool QtFormWindow::visible() const { return widget_.isVisible(); }
 
 void QtFormWindow::setVisible(bool visible) {
-  if (visible == widget_.isVisible()) return;
+  // The time of a later start that asks for the window, whichever way this call goes.
+  const std::uint32_t startTime = visible ? desktop_.takeStartTime() : 0;
+  if (visible == widget_.isVisible()) {
+    if (visible) bringToFront(startTime);
+    return;
+  }
   if (!visible) {
     widget_.hide();
     return;
@@ -230,6 +237,20 @@ void QtFormWindow::setVisible(bool visible) {
   widget_.show();
   widget_.raise();
   widget_.activateWindow();
+  if (onActivate) onActivate();
+}
+
+void QtFormWindow::bringToFront(std::uint32_t startTime) {
+  // Shown already, perhaps under other windows: showing it again brings it to the front. The
+  // window manager's activation request carries the time of the start that asked for it, so
+  // that a window manager that guards the focus sees the user's own request in it, not one of
+  // the time of the program's last input as Qt's would be.
+  widget_.raise();
+  QWidget* focus = QApplication::activeWindow();
+  const auto active = focus ? static_cast<std::uintptr_t>(focus->winId()) : 0;
+  if (startTime == 0 || !x11::RequestActivation(hWnd(), startTime, active)) {
+    widget_.activateWindow();
+  }
   if (onActivate) onActivate();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -76,6 +77,8 @@ class QtFormWindow : public FormWindow {
   template <typename Control>
   Control& keep(std::unique_ptr<Control> control, const ControlPlace& place);
   void place(QWidget& control, const ControlPlace& place);
+  // A shown window asked to show: raised and activated, on account of a later start's time.
+  void bringToFront(std::uint32_t startTime);
   void applyTabOrder();
 
   QtDesktop& desktop_;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,12 +70,27 @@ struct LoadedPicture {
   Picture picture;
 };
 
+// What one decode may take. Past its deadline it stops and the picture is refused as too large
+// (a hostile file can ask for minutes); once `cancel` turns true it stops at once and fails
+// (the program ends, or the picture is no longer wanted).
+struct DecodeBudget {
+  std::chrono::steady_clock::time_point deadline;
+  const std::atomic<bool>* cancel = nullptr;
+};
+// Longer than any real photo takes here; a camera's largest, decoded whole, takes a second.
+inline constexpr std::chrono::seconds kDecodeTime{10};
+inline DecodeBudget BudgetFromNow(const std::atomic<bool>* cancel = nullptr) {
+  return {std::chrono::steady_clock::now() + kDecodeTime, cancel};
+}
+
 // Decodes one picture file for a use that shows it within `shownWithin` (as
-// Desktop::loadPicture; PictureError, PictureTooLarge when it cannot). `known`, when set, is
-// asked first with the file's key for a picture decoded from it before; it is taken when it
-// keeps every pixel this use shows. Safe on any thread.
+// Desktop::loadPicture; PictureError, PictureTooLarge when it cannot, or when it would take
+// more memory or time than one picture may). `known`, when set, is asked first with the file's
+// key for a picture decoded from it before; it is taken when it keeps every pixel this use
+// shows. Safe on any thread.
 LoadedPicture LoadPictureFile(const std::string& path, PixelSize shownWithin,
-                              const std::function<Picture(const PictureKey&)>& known = {});
+                              const std::function<Picture(const PictureKey&)>& known = {},
+                              const DecodeBudget& budget = BudgetFromNow());
 
 // Whether a picture keeps every pixel that a use showing it within `shownWithin` shows.
 inline bool Covers(const Picture& picture, PixelSize shownWithin) {

@@ -6,12 +6,16 @@
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <utility>
 
+#include "platform/qt/end_signals.h"
+#include "platform/qt/jpeg_budget.h"
 #include "platform/qt/picture_prefetch.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_paths.h"
@@ -78,11 +82,14 @@ QSize Transposed(QSize size, bool turned) { return turned ? size.transposed() : 
 // still take the largest photos phones make (200 megapixels).
 constexpr double kJpegPixelLimit = 268435456.0;
 
+// The memory one decoded image may take, in bytes; 0 for no limit.
+double AllocationLimit() { return std::max(0, QImageReader::allocationLimit()) * 1024.0 * 1024.0; }
+
 // Whether decoding a picture of `stored` pixels down to `kept` stays within the memory that
 // the decoder allows for one image: a JPEG is decoded at the smallest of libjpeg's scales
 // 1/8 … 8/8 that still covers the kept size, any other format whole before it is scaled.
 bool DecodeFits(const QByteArray& format, QSize stored, QSize kept) {
-  const double limit = QImageReader::allocationLimit() * 1024.0 * 1024.0;
+  const double limit = AllocationLimit();
   if (limit <= 0) return true;  // no limit set
   const double bytesPerPixel = 4;
   if (format != "jpeg") return stored.width() * bytesPerPixel * stored.height() <= limit;
@@ -98,7 +105,8 @@ bool DecodeFits(const QByteArray& format, QSize stored, QSize kept) {
 }  // namespace
 
 LoadedPicture LoadPictureFile(const std::string& path, PixelSize shownWithin,
-                              const std::function<Picture(const PictureKey&)>& known) {
+                              const std::function<Picture(const PictureKey&)>& known,
+                              const DecodeBudget& budget) {
   LoadedPicture loaded;
   // The file is opened once: what it is now (fstat of the open file) decides whether the
   // picture decoded from it before still stands for it, and the decoder reads from it.
@@ -126,10 +134,13 @@ LoadedPicture LoadPictureFile(const std::string& path, PixelSize shownWithin,
       }
     }
   }
-  QImageReader reader(&file);
   // The format from the file's first bytes, as the readers themselves tell it, so that only the
   // reader of that format is loaded; anything else is left to every reader Qt has.
   const QByteArray format = FormatOf(file.peek(8));
+  // A JPEG is read within its budget of time; the other formats take one pass.
+  std::optional<BudgetedJpeg> jpeg;
+  if (format == "jpeg") jpeg.emplace(file, budget);
+  QImageReader reader(jpeg ? static_cast<QIODevice*>(&*jpeg) : &file);
   if (format.isEmpty()) {
     reader.setDecideFormatFromContent(true);
   } else {
@@ -146,7 +157,9 @@ LoadedPicture LoadPictureFile(const std::string& path, PixelSize shownWithin,
     const PixelSize keep =
         FitInside({own.width(), own.height()}, shownWithin.empty() ? PixelSize{} : shownWithin);
     const QSize kept = Transposed(QSize(keep.width, keep.height), turned);
-    if (!DecodeFits(format, stored, kept)) throw PictureTooLarge(own.width(), own.height());
+    if (!DecodeFits(format, stored, kept) || (jpeg && !jpeg->fits(AllocationLimit()))) {
+      throw PictureTooLarge(own.width(), own.height());
+    }
     if (kept != stored) {
       // libjpeg decodes at a reduced scale, the rest is scaled smoothly: only the pixels shown
       // are ever made.
@@ -156,9 +169,15 @@ LoadedPicture LoadPictureFile(const std::string& path, PixelSize shownWithin,
     }
   }
   // The first frame of an animated GIF.
-  if (!reader.read(&image) || image.isNull()) {
-    throw PictureError(reader.errorString().toStdString());
+  const bool read = reader.read(&image) && !image.isNull();
+  if (jpeg && jpeg->cancelled()) throw PictureError("decode cancelled");
+  if (jpeg && jpeg->timedOut()) {
+    const QSize own = stored.isValid() ? Transposed(stored, turned)
+                                       : QSize(jpeg->shape().width, jpeg->shape().height);
+    if (own.isEmpty()) throw PictureError("decode took too long");
+    throw PictureTooLarge(own.width(), own.height());
   }
+  if (!read) throw PictureError(reader.errorString().toStdString());
   // Converted once here, so that painting never converts.
   if (image.format() != QImage::Format_RGB32 &&
       image.format() != QImage::Format_ARGB32_Premultiplied) {
@@ -175,19 +194,33 @@ LoadedPicture LoadPictureFile(const std::string& path, PixelSize shownWithin,
 Picture QtDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
   if (path.empty()) return nullptr;
   if (std::exchange(choiceMade_, false)) choiceSize_ = shownWithin;
-  const LoadedPicture loaded =
-      LoadPictureFile(path, shownWithin, [this, shownWithin](const PictureKey& key) -> Picture {
-        const auto known = pictures_.find(key);
-        if (known != pictures_.end()) {
-          if (Picture picture = known->second.lock(); Covers(picture, shownWithin)) {
-            return picture;
-          }
-        }
-        // Decoded ahead (at start-up, or while the file dialog named it) from the file as it
-        // is now.
-        if (Picture picture = prefetch_ ? prefetch_->take(key) : nullptr) return picture;
-        return dialogPrefetch_ ? dialogPrefetch_->take(key) : nullptr;
-      });
+  const auto known = [this, shownWithin](const PictureKey& key) -> Picture {
+    const auto cached = pictures_.find(key);
+    if (cached != pictures_.end()) {
+      if (Picture picture = cached->second.lock(); Covers(picture, shownWithin)) {
+        return picture;
+      }
+    }
+    // Decoded ahead (at start-up, or while the file dialog named it) from the file as it
+    // is now.
+    if (Picture picture = prefetch_ ? prefetch_->take(key) : nullptr) return picture;
+    return dialogPrefetch_ ? dialogPrefetch_->take(key) : nullptr;
+  };
+  // Decoded on a thread of its own, within its budget; the handler waits for it, yet an end
+  // signal stops the decode at once, so that the program ends when asked.
+  std::atomic<bool> cancel{false};
+  std::future<LoadedPicture> decode = std::async(std::launch::async, [&] {
+    return LoadPictureFile(path, shownWithin, known, BudgetFromNow(&cancel));
+  });
+  while (decode.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    if (!cancel && EndSignalPending()) {
+      // Also what the decode may wait for, decoded ahead.
+      cancel = true;
+      if (prefetch_) prefetch_->cancelAll();
+      if (dialogPrefetch_) dialogPrefetch_->cancelAll();
+    }
+  }
+  const LoadedPicture loaded = decode.get();
   std::erase_if(pictures_, [](const auto& entry) { return entry.second.expired(); });
   if (loaded.key) pictures_[*loaded.key] = loaded.picture;
   return loaded.picture;

@@ -1,6 +1,7 @@
 #include "platform/qt/single_instance.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,20 +13,28 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <thread>
+
+#include "platform/qt/qt_paths.h"
 
 namespace somorea::platform::qt {
 
 namespace {
 
-// A request is one short line; anything longer is not one.
-constexpr std::size_t kRequestMax = 64;
+// A request is one line, long enough for a photo's path written out; anything longer is not one.
+constexpr std::size_t kRequestMax = 16384;
 // A later start writes its line at once; one that does not is dropped after this long.
 constexpr int kRequestWait = 2000;  // ms
 // At most this many starts are heard at a time: a new one takes the place of the oldest.
 constexpr std::size_t kMaxPending = 8;
+// How long a later start keeps trying to reach the copy that holds the lock: that copy binds its
+// socket as soon as it has the lock, so only a copy that cannot take calls makes it wait.
+constexpr auto kReachWait = std::chrono::seconds(10);
+constexpr auto kReachRetry = std::chrono::milliseconds(20);
 
 // A folder that only this user can enter, open, verified on the open folder itself: a
 // directory, this user's, no access for anyone else. A link is never followed.
@@ -93,12 +102,15 @@ struct SingleInstance::Impl {
 
   std::string name;
   int folder = -1;
+  int lock = -1;  // held for the copy's life
   int listening = -1;
+  struct stat made {};  // the socket this copy bound, to remove it and no other
   QSocketNotifier* notifier = nullptr;
   std::map<int, Pending> pending;
   unsigned long long arrivals = 0;
   std::function<void(const std::string&)> onRequestLine;
 
+  void bind(const sockaddr_un& address);
   void accept();
   void read(int client);
   // later: possibly inside the client's own signals, so its notifier and timer go once they
@@ -106,7 +118,8 @@ struct SingleInstance::Impl {
   void drop(int client, bool later = true);
 };
 
-SingleInstance::SingleInstance(const std::string& startDir) : impl_(std::make_unique<Impl>()) {
+SingleInstance::SingleInstance() : impl_(std::make_unique<Impl>()) {
+  const std::string startDir = CurrentDirectory();
   impl_->name = "somorea-" + QCryptographicHash::hash(QByteArray::fromStdString(startDir),
                                                       QCryptographicHash::Sha256)
                                  .toHex()
@@ -116,21 +129,28 @@ SingleInstance::SingleInstance(const std::string& startDir) : impl_(std::make_un
 }
 
 SingleInstance::~SingleInstance() {
-  while (!impl_->pending.empty()) impl_->drop(impl_->pending.begin()->first, false);
-  delete impl_->notifier;
+  stopServing();
   if (impl_->listening >= 0) {
     ::close(impl_->listening);
-    ::unlinkat(impl_->folder, impl_->name.c_str(), 0);
+    // Removed before the lock goes, and only if the name still holds the socket made here.
+    struct stat now {};
+    if (::fstatat(impl_->folder, impl_->name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == impl_->made.st_dev && now.st_ino == impl_->made.st_ino) {
+      ::unlinkat(impl_->folder, impl_->name.c_str(), 0);
+    }
   }
+  if (impl_->lock >= 0) ::close(impl_->lock);
   if (impl_->folder >= 0) ::close(impl_->folder);
 }
 
-bool SingleInstance::handOver(const std::string& request) {
-  sockaddr_un address;
-  if (impl_->folder < 0 || !Address(impl_->folder, impl_->name, address)) return false;
+namespace {
+
+// Hands the line to the socket's listener when it is a process of this user; false when
+// nothing listens there yet (or any more) or it is not ours.
+bool SendRequest(const sockaddr_un& address, const std::string& request) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  // A copy too busy to take the call does not hold this start up for long.
+  // A copy whose queue is full holds this start up for a moment at most each time.
   timeval wait{2, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
   // Only a copy of this same user is asked; a socket of anyone else's is no copy of ours.
@@ -142,24 +162,71 @@ bool SingleInstance::handOver(const std::string& request) {
   return asked;
 }
 
-void SingleInstance::listen(std::function<void(const std::string&)> onRequestLine) {
+}  // namespace
+
+SingleInstance::Claim SingleInstance::claim(const std::string& request, bool mayRunHere) {
   sockaddr_un address;
-  if (impl_->folder < 0 || !Address(impl_->folder, impl_->name, address)) return;
+  if (impl_->folder < 0 || !Address(impl_->folder, impl_->name, address)) return Claim::kRunHere;
+  impl_->lock = ::openat(impl_->folder, (impl_->name + ".lock").c_str(),
+                         O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (impl_->lock < 0) {
+    std::fprintf(stderr, "somorea: cannot make the lock of this directory's copy (%s)\n",
+                 std::strerror(errno));
+    return Claim::kRunHere;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kReachWait;
+  while (true) {
+    if (::flock(impl_->lock, LOCK_EX | LOCK_NB) == 0) {
+      if (!mayRunHere) {
+        ::close(impl_->lock);
+        impl_->lock = -1;
+        return Claim::kNoCopy;
+      }
+      impl_->bind(address);
+      return Claim::kRunHere;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      // A file system without locks: the socket alone tells of a running copy.
+      if (SendRequest(address, request)) return Claim::kHandedOver;
+      impl_->bind(address);
+      return Claim::kRunHere;
+    }
+    // Another start holds the lock: it is the copy, and it listens from the moment it has it.
+    if (SendRequest(address, request)) return Claim::kHandedOver;
+    if (std::chrono::steady_clock::now() > deadline) return Claim::kNoAnswer;
+    std::this_thread::sleep_for(kReachRetry);
+  }
+}
+
+void SingleInstance::Impl::bind(const sockaddr_un& address) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return;
-  // Nobody answered a moment ago, so a socket left there is from a copy that did not end in
-  // order. The socket is made for this user alone.
-  ::unlinkat(impl_->folder, impl_->name.c_str(), 0);
+  // Whatever holds the name was left by a copy that did not end in order: no copy holds the
+  // lock. The socket is made for this user alone.
+  ::unlinkat(folder, name.c_str(), 0);
   const mode_t oldMask = ::umask(0077);
   const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   ::umask(oldMask);
-  if (!bound || ::listen(fd, 16) != 0) {
+  // The queue holds every start that comes before the copy serves: none is turned away.
+  if (!bound || ::listen(fd, SOMAXCONN) != 0 ||
+      ::fstatat(folder, name.c_str(), &made, AT_SYMLINK_NOFOLLOW) != 0) {
     ::close(fd);
     return;
   }
-  impl_->listening = fd;
+  listening = fd;
+}
+
+void SingleInstance::stopServing() {
+  while (!impl_->pending.empty()) impl_->drop(impl_->pending.begin()->first, false);
+  delete impl_->notifier;
+  impl_->notifier = nullptr;
+  impl_->onRequestLine = nullptr;
+}
+
+void SingleInstance::serve(std::function<void(const std::string&)> onRequestLine) {
+  if (impl_->listening < 0) return;
   impl_->onRequestLine = std::move(onRequestLine);
-  impl_->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+  impl_->notifier = new QSocketNotifier(impl_->listening, QSocketNotifier::Read);
   QObject::connect(impl_->notifier, &QSocketNotifier::activated,
                    [impl = impl_.get()] { impl->accept(); });
 }
@@ -222,6 +289,12 @@ void SingleInstance::Impl::drop(int client, bool later) {
   }
   ::close(client);
   pending.erase(it);
+}
+
+bool SingleInstance::handOverMore(const std::string& request) {
+  sockaddr_un address;
+  if (impl_->folder < 0 || !Address(impl_->folder, impl_->name, address)) return false;
+  return SendRequest(address, request);
 }
 
 }  // namespace somorea::platform::qt

@@ -33,6 +33,12 @@ class SimMenuItem : public MenuItem {
   void setEnabled(bool enabled) override { enabled_ = enabled; }
   bool enabled() const override { return enabled_; }
   std::string caption() const override { return caption_; }
+  void setChecked(bool checked) override {
+    checkable = true;
+    checked_ = checked;
+  }
+  bool checked() const override { return checked_; }
+  bool checkable = false;
   // A click by the user: a greyed item does nothing.
   void click() {
     if (enabled_ && onClick) onClick();
@@ -41,6 +47,7 @@ class SimMenuItem : public MenuItem {
  private:
   std::string caption_;
   bool enabled_ = true;
+  bool checked_ = false;
 };
 
 class SimMenu : public Menu {

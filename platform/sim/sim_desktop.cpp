@@ -20,6 +20,7 @@ void SimDesktop::addPicture(const std::string& path, int width, int height) {
 
 Picture SimDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
   if (path.empty()) return nullptr;
+  if (faulting.count(path)) throw std::runtime_error("decoder fault: " + path);
   const auto it = pictures_.find(path);
   if (it == pictures_.end()) throw PictureError("not a picture: " + path);
   const PixelSize own{it->second.first, it->second.second};
@@ -29,6 +30,7 @@ Picture SimDesktop::loadPicture(const std::string& path, PixelSize shownWithin) 
 }
 
 std::optional<std::string> SimDesktop::readFile(const std::string& path, std::size_t maxBytes) {
+  if (faulting.count(path)) throw std::runtime_error("reader fault: " + path);
   const auto it = files.find(path);
   if (it == files.end()) return std::nullopt;
   return it->second.substr(0, maxBytes);
@@ -40,6 +42,19 @@ std::string SimDesktop::replaceFile(const std::string& path, const std::string& 
   files[path] = bytes;
   writes.emplace_back(path, bytes);
   return "";
+}
+
+std::optional<std::string> SimDesktop::userSetting(const std::string& section,
+                                                   const std::string& name) {
+  const auto it = userSettings.find(section + "/" + name);
+  if (it == userSettings.end()) return std::nullopt;
+  return it->second;
+}
+
+void SimDesktop::setUserSetting(const std::string& section, const std::string& name,
+                                const std::string& value) {
+  userSettings[section + "/" + name] = value;
+  userSettingWrites.emplace_back(section + "/" + name, value);
 }
 
 std::unique_ptr<FrameWindow> SimDesktop::createFrame(const FrameDesign& design) {

@@ -54,6 +54,11 @@ class SimDesktop : public Desktop {
   Picture loadPicture(const std::string& path, PixelSize shownWithin) override;
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
+  void removeSaveLeftovers(const std::string& path) override { leftoversRemoved.push_back(path); }
+  std::optional<std::string> userSetting(const std::string& section,
+                                         const std::string& name) override;
+  void setUserSetting(const std::string& section, const std::string& name,
+                      const std::string& value) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
   std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
   std::unique_ptr<Timer> createTimer() override;
@@ -77,7 +82,17 @@ class SimDesktop : public Desktop {
   void showText(const std::string& title, const std::string& text) override {
     shownTexts.push_back({title, text});
   }
-  void endProcess() override { processEnded = true; }
+  bool startsAtLogIn() const override { return startAtLogIn; }
+  std::string setStartAtLogIn(bool on) override {
+    if (!startAtLogInError.empty()) return startAtLogInError;
+    startAtLogIn = on;
+    return "";
+  }
+  void laterStart(const std::string& stamp) override { laterStarts.push_back(stamp); }
+  void endProcess(int code) override {
+    processEnded = true;
+    exitCode = code;
+  }
 
   // --- the test's side ---
   void setCurrentDirectory(std::string dir) { currentDirectory_ = std::move(dir); }
@@ -86,11 +101,17 @@ class SimDesktop : public Desktop {
   // Files: contents by full path; a path in failingWrites refuses to be replaced.
   std::map<std::string, std::string> files;
   std::map<std::string, std::string> failingWrites;
+  // The user's settings by "section/name"; every write of one, in order.
+  std::map<std::string, std::string> userSettings;
+  std::vector<std::pair<std::string, std::string>> userSettingWrites;
   // Pictures: the pixel size a path decodes to (upright); a path not listed is no picture, and
   // one in tooLarge is refused as too large to decode. A decode keeps the pixels it is asked
   // for, as the real backends do.
   void addPicture(const std::string& path, int width, int height);
   std::set<std::string> tooLarge;
+  // A read or a decode of one of these fails with an error nobody expects (a fault, not a
+  // PictureError).
+  std::set<std::string> faulting;
   std::map<std::string, int> decodeCount;
   // The work area: the screen less a panel along its bottom edge.
   PixelSize available;
@@ -101,6 +122,8 @@ class SimDesktop : public Desktop {
   // Runs while a message box waits for OK, as the user or the desktop acting meanwhile.
   std::function<void()> whileMessageBoxOpen;
   std::vector<std::string> errorLog;
+  // The files whose save leftovers the program removed, in order.
+  std::vector<std::string> leftoversRemoved;
   // Every replacement of a file, in order: the path and the bytes written.
   std::vector<std::pair<std::string, std::string>> writes;
   std::vector<std::string> openedDocuments;
@@ -121,6 +144,11 @@ class SimDesktop : public Desktop {
   // The user's language: each text of the interface as this gives it; unset, the Japanese
   // source itself.
   std::function<std::string(UiText)> translate;
+  int exitCode = -1;  // as the last endProcess gave it
+  // The desktop's autostart entry for the program; a setting that fails says this.
+  bool startAtLogIn = false;
+  std::string startAtLogInError;
+  std::vector<std::string> laterStarts;  // the stamps later starts handed over
 
   // The pointer and the mouse buttons.
   void movePointer(int x, int y);

@@ -63,6 +63,12 @@ SimFormWindow::SimFormWindow(SimDesktop& desktop, const FormDesign& d)
 }
 
 void SimFormWindow::setVisible(bool visible) {
+  if (visible && state.visible) {
+    // Shown again while shown: to the front, and activated.
+    state.desktop.raise(&state);
+    if (onActivate) onActivate();
+    return;
+  }
   if (visible == state.visible) return;
   state.visible = visible;
   if (!visible) return;

@@ -47,6 +47,7 @@ LRESULT CALLBACK NativeWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam,
   auto* self = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
   try {
+    if (self->desktop_->shellRestarted(hwnd, message)) return 0;
     return self->handle(message, wParam, lParam);
   } catch (...) {
     self->desktop_->fail(std::current_exception());

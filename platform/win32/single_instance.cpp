@@ -51,10 +51,33 @@ std::wstring UserSidOfWindow(HWND window) {
   return sid;
 }
 
-// The folder as the file system compares it (case-insensitively), hashed with SHA-256: the
-// object names carry no path, and any folder gives a name of the same length.
+// The folder itself, however it is reached (a mapped drive, a second drive letter, another
+// spelling): its file index and the moment it was made, which its volume keeps whatever name
+// the volume goes by. (The volume's serial number is no help: Wine gives each drive letter a
+// serial of its own, even two letters of one folder.) Empty when the folder cannot be opened or
+// the file system gives no index.
+std::wstring FolderIdentity(const std::string& startDir) {
+  HANDLE folder = CreateFileW(Wide(startDir).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return L"";
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(folder, &info) &&
+                     (info.nFileIndexHigh != 0 || info.nFileIndexLow != 0);
+  CloseHandle(folder);
+  if (!known) return L"";
+  return L"id:" + std::to_wstring(info.nFileIndexHigh) + L":" +
+         std::to_wstring(info.nFileIndexLow) + L":" +
+         std::to_wstring(info.ftCreationTime.dwHighDateTime) + L":" +
+         std::to_wstring(info.ftCreationTime.dwLowDateTime);
+}
+
+// The folder's identity, else its name as the file system compares it (case-insensitively),
+// hashed with SHA-256: the object names carry no path, and any folder gives a name of the same
+// length.
 std::wstring FolderKey(const std::string& startDir) {
-  std::wstring folder = Wide(startDir);
+  std::wstring folder = FolderIdentity(startDir);
+  if (folder.empty()) folder = Wide(startDir);
   // Upper case by the invariant rules, as the file system folds names: the user's language
   // (Turkish i, for one) plays no part.
   if (!folder.empty()) {

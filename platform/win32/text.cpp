@@ -2,7 +2,7 @@
 
 #include "platform/win32/win32_api.h"
 
-#include <algorithm>
+#include "platform/win32/ansi_codec.h"
 
 namespace somorea::platform::win32 {
 
@@ -17,103 +17,73 @@ std::wstring ToWide(UINT codePage, std::string_view bytes) {
   return wide;
 }
 
-std::string FromWide(UINT codePage, DWORD flags, std::wstring_view wide, BOOL* usedDefault) {
+std::string FromWide(UINT codePage, std::wstring_view wide) {
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
   const int length =
-      WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, usedDefault);
+      WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length, nullptr,
-                      usedDefault);
+  WideCharToMultiByte(codePage, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
   return bytes;
 }
 
-// Stand-ins for the bytes 0x80 to 0xFF that are no character of the code page.
-constexpr wchar_t kStandInBase = 0xF700;
+// The system's own conversions, as the settings file's rules ask them.
+class SystemCodePages : public CodePageCalls {
+ public:
+  unsigned ansiCodePage() const override { return GetACP(); }
 
-// A stand-in, unless the code page has that character itself (an end-user-defined one). In
-// UTF-8 every such character read from a file comes in as stand-ins of its bytes.
-bool IsStandIn(wchar_t c) {
-  if (c < kStandInBase + 0x80 || c > kStandInBase + 0xFF) return false;
-  if (GetACP() == CP_UTF8) return true;
-  BOOL usedDefault = FALSE;
-  char bytes[4];
-  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &c, 1, bytes, sizeof bytes,
-                                         nullptr, &usedDefault);
-  return length <= 0 || usedDefault;
-}
-
-// How many bytes the character at the start of the text takes in the ANSI code page.
-std::size_t CharacterLength(UINT codePage, std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = 1;
-  if (codePage == CP_UTF8) {
-    length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  } else if (IsDBCSLeadByteEx(codePage, lead)) {
-    length = 2;
+  std::optional<std::u16string> toWide(unsigned codePage, unsigned flags,
+                                       std::string_view bytes) const override {
+    if (bytes.empty()) return std::u16string();
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
+    if (length <= 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (MultiByteToWideChar(codePage, flags, bytes.data(), size, wide.data(), length) != length) {
+      return std::nullopt;
+    }
+    return std::u16string(wide.begin(), wide.end());
   }
-  return std::min(length, bytes.size());
-}
+
+  std::optional<std::string> fromWide(unsigned codePage, unsigned flags, std::u16string_view wide,
+                                      bool* usedDefault) const override {
+    if (wide.empty()) return std::string();
+    const std::wstring units(wide.begin(), wide.end());
+    const int size = static_cast<int>(units.size());
+    BOOL used = FALSE;
+    BOOL* asked = usedDefault ? &used : nullptr;
+    const int length =
+        WideCharToMultiByte(codePage, flags, units.data(), size, nullptr, 0, nullptr, asked);
+    if (length <= 0) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    if (WideCharToMultiByte(codePage, flags, units.data(), size, bytes.data(), length, nullptr,
+                            asked) != length) {
+      return std::nullopt;
+    }
+    if (usedDefault) *usedDefault = used != FALSE;
+    return bytes;
+  }
+
+  bool isLeadByte(unsigned codePage, unsigned char byte) const override {
+    return IsDBCSLeadByteEx(codePage, byte) != FALSE;
+  }
+};
+
+const SystemCodePages kSystem;
 
 }  // namespace
 
 std::wstring Wide(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
 
-std::string Utf8(std::wstring_view wide) { return FromWide(CP_UTF8, 0, wide, nullptr); }
+std::string Utf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 
-std::string AnsiFromUtf8(std::string_view utf8) {
-  const std::wstring wide = Wide(utf8);
-  std::string ansi;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i <= wide.size(); ++i) {
-    if (i < wide.size() && !IsStandIn(wide[i])) continue;
-    ansi += FromWide(CP_ACP, WC_NO_BEST_FIT_CHARS, std::wstring_view(wide).substr(from, i - from),
-                     nullptr);
-    if (i < wide.size()) ansi += static_cast<char>(wide[i] - kStandInBase);
-    from = i + 1;
-  }
-  return ansi;
+std::optional<std::string> AnsiFromUtf8(std::string_view utf8) {
+  return AnsiFromUtf8(kSystem, utf8);
 }
 
-std::string Utf8FromAnsi(std::string_view ansi) {
-  const UINT codePage = GetACP();
-  std::wstring wide;
-  std::size_t from = 0;  // the start of the run of good characters not yet converted
-  std::size_t at = 0;
-  while (at <= ansi.size()) {
-    std::size_t length = 0;
-    bool good = at < ansi.size();
-    if (good) {
-      length = CharacterLength(codePage, ansi.substr(at));
-      // A character the way out would take for a stand-in comes in as stand-ins, too.
-      wchar_t unit[2];
-      const int units = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, ansi.data() + at,
-                                            static_cast<int>(length), unit, 2);
-      good = units > 0 && !(units == 1 && IsStandIn(unit[0]));
-    }
-    if (good) {
-      at += length;
-      continue;
-    }
-    wide += ToWide(codePage, ansi.substr(from, at - from));
-    if (at == ansi.size()) break;
-    // A byte that starts no character stands for itself; the next byte starts afresh.
-    wide += static_cast<wchar_t>(kStandInBase + static_cast<unsigned char>(ansi[at]));
-    from = ++at;
-  }
-  return Utf8(wide);
-}
+std::string Utf8FromAnsi(std::string_view ansi) { return Utf8FromAnsi(kSystem, ansi); }
 
-bool FitsAnsi(std::string_view utf8) {
-  const std::wstring wide = Wide(utf8);
-  // Written out, a stand-in would be a byte of its own.
-  if (std::any_of(wide.begin(), wide.end(), IsStandIn)) return false;
-  if (GetACP() == CP_UTF8) return true;  // the code page holds every other character
-  BOOL usedDefault = FALSE;
-  const std::string ansi = FromWide(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, &usedDefault);
-  // The way back must give the same characters, too.
-  return !usedDefault && ToWide(CP_ACP, ansi) == wide;
-}
+bool FitsAnsi(std::string_view utf8) { return FitsAnsi(kSystem, utf8); }
 
 std::string ErrorText(unsigned long error) {
   wchar_t* buffer = nullptr;

@@ -148,6 +148,14 @@ bool Win32MenuItem::enabled() const {
   return !(GetMenuState(menu_, id_, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
 }
 
+void Win32MenuItem::setChecked(bool checked) {
+  CheckMenuItem(menu_, id_, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+bool Win32MenuItem::checked() const {
+  return (GetMenuState(menu_, id_, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
 Win32Menu::Win32Menu(Win32FormWindow& form, std::string caption)
     : form_(form), popup_(CreatePopupMenu()), caption_(std::move(caption)) {}
 

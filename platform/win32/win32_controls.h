@@ -126,6 +126,8 @@ class Win32MenuItem : public MenuItem {
   void setEnabled(bool enabled) override;
   bool enabled() const override;
   std::string caption() const override { return caption_; }
+  void setChecked(bool checked) override;
+  bool checked() const override;
   UINT id() const { return id_; }
   void choose() {
     if (onClick) onClick();

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_desktop.h"
 
 #include "platform/exif_orientation.h"
+#include "platform/picture_header.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "platform/win32/ui_strings.h"
 #include "platform/win32/win32_form_window.h"
 #include "platform/win32/win32_frame_window.h"
+#include "platform/win32/win32_text_window.h"
 #include "platform/win32/win32_timer.h"
 
 namespace somorea::platform::win32 {
@@ -41,12 +43,16 @@ Win32Desktop::Win32Desktop(HINSTANCE instance) : instance_(instance) {
   };
   icon_ = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   smallIcon_ = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  // Explorer sends it to every top-level window when it (re)starts its taskbar.
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
   NativeWindow::registerClass(instance_, kFrameClass, nullptr, 0);
   NativeWindow::registerClass(instance_, kFormClass, icon_, 0);
   NativeWindow::registerClass(instance_, kPreviewClass, nullptr, CS_HREDRAW | CS_VREDRAW);
+  NativeWindow::registerClass(instance_, kTextClass, icon_, 0);
 }
 
 Win32Desktop::~Win32Desktop() {
+  textWindow_.reset();
   if (icon_) DestroyIcon(icon_);
   if (smallIcon_) DestroyIcon(smallIcon_);
 }
@@ -77,7 +83,8 @@ namespace {
 bool OnDisk(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
 
 // Where a replacement of path goes: path, or the file a link at path names. Empty, with the
-// reason, when path names a folder or a device, which is never replaced.
+// reason, when path names a folder or a device, or a file marked read-only (the rename would
+// take the mark away with the old file), which is never replaced.
 std::wstring ReplacementTarget(const std::wstring& path, std::string& error) {
   HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -97,6 +104,11 @@ std::wstring ReplacementTarget(const std::wstring& path, std::string& error) {
   if (!regular) {
     error = UiString(GetModuleHandleW(nullptr),
                      Ui("platform", "通常のファイルではありません。置き換えません"));
+    return {};
+  }
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+    error = UiString(GetModuleHandleW(nullptr),
+                     Ui("platform", "読み取り専用のファイルです。置き換えません"));
     return {};
   }
   return length > 0 && length < MAX_PATH * 2 ? std::wstring(resolved, length) : path;
@@ -129,6 +141,51 @@ std::optional<std::string> ReadBytes(const std::string& path, std::size_t maxByt
   return bytes;
 }
 
+// The file beside target that a replacement by the process pid writes first.
+std::wstring ReplacementFile(const std::wstring& target, DWORD pid) {
+  return target + L"." + std::to_wstring(pid) + L".tmp";
+}
+
+bool ProcessRuns(DWORD pid) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;  // someone else's, running
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
+// Removes what a replacement of the file left when its program was killed half-way: the
+// replacement files beside it whose process no longer runs.
+void RemoveLeftoverReplacements(const std::string& path) {
+  std::string error;
+  const std::wstring target = ReplacementTarget(Wide(path), error);
+  if (target.empty()) return;
+  const std::wstring folder = target.substr(0, target.find_last_of(L"\\/") + 1);
+  const std::wstring name = target.substr(folder.size());
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((target + L".*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring file = found.cFileName;
+    const std::size_t from = name.size() + 1;
+    if (file.size() <= from + 4 || file.compare(0, from, name + L".") != 0) continue;
+    const std::wstring digits = file.substr(from, file.size() - from - 4);
+    if (digits.size() > 10 || digits.find_first_not_of(L"0123456789") != std::wstring::npos) {
+      continue;
+    }
+    const unsigned long long pid = std::stoull(digits);
+    if (pid > 0xFFFFFFFFull || ReplacementFile(target, static_cast<DWORD>(pid)) != folder + file) {
+      continue;
+    }
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+      continue;
+    if (pid != GetCurrentProcessId() && !ProcessRuns(static_cast<DWORD>(pid))) {
+      DeleteFileW((folder + file).c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 }  // namespace
 
 PixelSize Win32Desktop::availableArea() const {
@@ -146,11 +203,16 @@ Picture Win32Desktop::loadPicture(const std::string& path, PixelSize shownWithin
   const bool onDisk = OnDisk(file);
   CloseHandle(file);
   if (!onDisk) throw PictureError("通常のファイルではありません");
-  // The orientation tag stands in the first blocks of a JPEG; the system's decoder does not
-  // read it everywhere (Wine's does not).
-  constexpr std::size_t kHeadBytes = 1 << 16;
-  const int orientation = ExifOrientation(ReadBytes(path, kHeadBytes).value_or(std::string()));
-  return decoder_.load(path, shownWithin, orientation, GetSysColor(COLOR_WINDOW));
+  // The orientation tag and the size stand in the first blocks of a JPEG (after an EXIF block
+  // and colour profiles); the system's decoder does not read the tag everywhere (Wine's does
+  // not), and it would try to allocate whatever size a header claims.
+  constexpr std::size_t kHeadBytes = 1 << 18;
+  const std::string head = ReadBytes(path, kHeadBytes).value_or(std::string());
+  const std::optional<PixelSize> size = PictureHeaderSize(head);
+  if (size && static_cast<double>(size->width) * size->height > kDecodablePixels) {
+    throw PictureTooLarge(size->width, size->height);
+  }
+  return decoder_.load(path, shownWithin, ExifOrientation(head), GetSysColor(COLOR_WINDOW));
 }
 
 bool Win32Desktop::fitsSettingsFile(const std::string& text) const { return FitsAnsi(text); }
@@ -163,12 +225,15 @@ std::optional<std::string> Win32Desktop::readFile(const std::string& path, std::
 }
 
 std::string Win32Desktop::replaceFile(const std::string& path, const std::string& bytes) {
-  const std::string ansi = AnsiFromUtf8(bytes);
+  // A text the code page cannot take leaves the old file as it is.
+  const std::optional<std::string> converted = AnsiFromUtf8(bytes);
+  if (!converted) return text(Ui("platform", "文字コードを変換できません。保存しません"));
+  const std::string& ansi = *converted;
   std::string error;
   const std::wstring target = ReplacementTarget(Wide(path), error);
   if (target.empty()) return error;
   // Beside the old file, so that the move is a rename on the same volume.
-  const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  const std::wstring temporary = ReplacementFile(target, GetCurrentProcessId());
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return ErrorText(GetLastError());
@@ -189,6 +254,11 @@ std::string Win32Desktop::replaceFile(const std::string& path, const std::string
     return ErrorText(error);
   }
   return "";
+}
+
+// A copy that was ended while it wrote leaves its replacement behind: it goes at the next start.
+void Win32Desktop::removeSaveLeftovers(const std::string& path) {
+  RemoveLeftoverReplacements(path);
 }
 
 std::unique_ptr<FrameWindow> Win32Desktop::createFrame(const FrameDesign& design) {
@@ -223,22 +293,18 @@ void Win32Desktop::activateShownForm() {
   if (HWND form = dialogOwner()) SetForegroundWindow(form);
 }
 
-void Win32Desktop::endProcess() { PostQuitMessage(0); }
+// A message box's own loop ends on it too, and the main loop after it.
+void Win32Desktop::endProcess(int exitCode) { PostQuitMessage(exitCode); }
 
 void Win32Desktop::fail(std::exception_ptr error) {
-  if (failure_) return;
-  failure_ = error;
-  ending_ = true;  // no orderly end after this: the program's state is not to be trusted
-  try {
-    if (onFault) onFault();
-  } catch (...) {
+  if (onFault) {
+    onFault(error);
+  } else {
+    PostQuitMessage(3);
   }
-  PostQuitMessage(3);
 }
 
 void Win32Desktop::requestEnd() {
-  if (ending_) return;
-  ending_ = true;
   if (onEndRequest) onEndRequest();
 }
 
@@ -255,7 +321,6 @@ int Win32Desktop::run() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  if (failure_) std::rethrow_exception(failure_);
   return static_cast<int>(msg.wParam);
 }
 

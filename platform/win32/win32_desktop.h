@@ -3,6 +3,8 @@
 #pragma once
 
 #include <exception>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/win32/win32_api.h"
@@ -11,6 +13,7 @@
 namespace somorea::platform::win32 {
 
 class Win32FormWindow;
+class Win32TextWindow;
 
 // Window classes of the program's windows.
 inline constexpr const wchar_t* kFrameClass = L"SomoreaFrame";
@@ -32,6 +35,11 @@ class Win32Desktop : public Desktop {
   bool fitsSettingsFile(const std::string& text) const override;
   std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) override;
   std::string replaceFile(const std::string& path, const std::string& bytes) override;
+  void removeSaveLeftovers(const std::string& path) override;
+  std::optional<std::string> userSetting(const std::string& section,
+                                         const std::string& name) override;
+  void setUserSetting(const std::string& section, const std::string& name,
+                      const std::string& value) override;
   std::unique_ptr<FrameWindow> createFrame(const FrameDesign& design) override;
   std::unique_ptr<FormWindow> createForm(const FormDesign& design) override;
   std::unique_ptr<Timer> createTimer() override;
@@ -43,16 +51,24 @@ class Win32Desktop : public Desktop {
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
   std::string text(UiText text) const override;
-  void endProcess() override;
+  bool startsAtLogIn() const override;
+  std::string setStartAtLogIn(bool on) override;
+  // The later start has already let this copy take the foreground (AllowSetForegroundWindow).
+  void laterStart(const std::string&) override {}
+  void endProcess(int exitCode) override;
 
-  // Runs the message loop until endProcess; rethrows a handler's escaped exception.
+  // Runs the message loop until endProcess; its exit code.
   int run();
-  // A handler threw: the layout is saved, the loop ends and run() rethrows.
+  // A handler threw: the program's fault sequence, or, with no program, the end with code 3.
   void fail(std::exception_ptr error);
-  // The session ends: the program's end runs once.
+  // The session ends.
   void requestEnd();
   // Brings the shown form, if any, to the front.
   void activateShownForm();
+  // A message to one of the program's windows that says the shell (Explorer) started afresh
+  // and knows no icon: the tray icon, when the program has one, is added again with its tip.
+  // True when the message was that one.
+  bool shellRestarted(HWND hwnd, UINT message);
 
   HINSTANCE instance() const { return instance_; }
   HICON programIcon() const { return icon_; }
@@ -80,8 +96,9 @@ class Win32Desktop : public Desktop {
   float twipsPerPixelY_ = 15;
   PictureDecoder decoder_;
   std::vector<Win32FormWindow*> forms_;
-  std::exception_ptr failure_;
-  bool ending_ = false;
+  std::unique_ptr<Win32TextWindow> textWindow_;
+  UINT taskbarCreated_ = 0;
+  std::optional<TrayIconData> trayIcon_;  // the icon as last added, while it is shown
 };
 
 }  // namespace somorea::platform::win32

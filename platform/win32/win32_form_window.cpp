@@ -88,6 +88,13 @@ void Win32FormWindow::layOut() {
 }
 
 void Win32FormWindow::setVisible(bool visible) {
+  if (visible && this->visible()) {
+    // Shown again while shown, perhaps under other windows: to the front, and activated.
+    SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(hwnd());
+    if (onActivate) onActivate();
+    return;
+  }
   if (visible == this->visible()) return;
   if (!visible) {
     ShowWindow(hwnd(), SW_HIDE);

@@ -1,10 +1,13 @@
 #include "platform/win32/win32_picture.h"
 
 #include <gdiplus.h>
+#include <wincodec.h>
 
+#include <cstring>
 #include <memory>
 
 #include "platform/win32/text.h"
+#include "platform/win32/wic_decode.h"
 
 namespace somorea::platform::win32 {
 
@@ -13,16 +16,19 @@ namespace gp = Gdiplus::DllExports;
 PictureDecoder::PictureDecoder() {
   Gdiplus::GdiplusStartupInput input;
   Gdiplus::GdiplusStartup(&token_, &input, nullptr);
+  IWICImagingFactory* imaging = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_PPV_ARGS(&imaging)))) {
+    imaging_ = imaging;
+  }
 }
 
 PictureDecoder::~PictureDecoder() {
+  if (imaging_) imaging_->Release();
   if (token_) Gdiplus::GdiplusShutdown(token_);
 }
 
 namespace {
-
-// The system decodes every picture whole; more than 2^28 pixels (a gigabyte) is not asked of it.
-constexpr double kPixelLimit = 268435456.0;
 
 // The turn that shows a photo upright, from its EXIF orientation (1 to 8).
 Gdiplus::RotateFlipType UprightTurn(int orientation) {
@@ -73,8 +79,38 @@ Gdiplus::GpBitmap* Scaled(Gdiplus::GpImage* image, PixelSize kept, Gdiplus::ARGB
 
 }  // namespace
 
+namespace {
+
+// A device-independent bitmap of the pixels, top row first.
+HBITMAP BitmapOfPixels(const Pixels& pixels) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = pixels.width;
+  info.bmiHeader.biHeight = -pixels.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap || !bits) return nullptr;
+  std::memcpy(bits, pixels.rows.data(), pixels.rows.size() * sizeof pixels.rows[0]);
+  return bitmap;
+}
+
+}  // namespace
+
 Picture PictureDecoder::load(const std::string& path, PixelSize shownWithin, int orientation,
-                             COLORREF background) const {
+                             COLORREF background, Path way) const {
+  if (way == Path::kScaled) {
+    if (const auto decoded =
+            DecodeScaledJpeg(imaging_, Wide(path), shownWithin, orientation, kDecodablePixels)) {
+      if (HBITMAP bitmap = BitmapOfPixels(decoded->kept)) {
+        return std::make_shared<Win32Picture>(bitmap, decoded->own.width, decoded->own.height,
+                                              PixelSize{decoded->kept.width, decoded->kept.height},
+                                              path);
+      }
+    }
+  }
   Gdiplus::GpBitmap* image = nullptr;
   // The bitmap is made from the decoder at once, so the file is not kept open.
   if (gp::GdipCreateBitmapFromFile(Wide(path).c_str(), &image) != Gdiplus::Ok || !image) {
@@ -87,7 +123,7 @@ Picture PictureDecoder::load(const std::string& path, PixelSize shownWithin, int
   UINT height = 0;
   gp::GdipGetImageWidth(image, &width);
   gp::GdipGetImageHeight(image, &height);
-  if (static_cast<double>(width) * height > kPixelLimit) {
+  if (static_cast<double>(width) * height > kDecodablePixels) {
     throw PictureTooLarge(static_cast<int>(width), static_cast<int>(height));
   }
   const Gdiplus::RotateFlipType turn = UprightTurn(orientation);

@@ -6,6 +6,8 @@
 
 #include "platform/win32/win32_api.h"
 
+struct IWICImagingFactory;
+
 namespace somorea::platform::win32 {
 
 class Win32Picture : public PictureData {
@@ -35,6 +37,9 @@ inline HBITMAP BitmapOf(const Picture& picture) {
   return picture ? static_cast<const Win32Picture&>(*picture).bitmap() : nullptr;
 }
 
+// The system decodes every picture whole; more than 2^28 pixels (a gigabyte) is not asked of it.
+inline constexpr double kDecodablePixels = 268435456.0;
+
 // The system's picture decoder (GDI+: BMP, JPEG, GIF and more), started once per process.
 class PictureDecoder {
  public:
@@ -43,14 +48,20 @@ class PictureDecoder {
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
 
+  // How a picture is decoded: a JPEG at the kept size through the imaging component, anything
+  // else (and a JPEG it cannot read) whole through GDI+; or everything whole through GDI+, as
+  // the benchmark compares.
+  enum class Path { kScaled, kWhole };
+
   // The first frame of the file, turned upright by its EXIF orientation (1 to 8), transparent
   // parts on the given background, keeping FitInside(its size, shownWithin) pixels. Throws
   // PictureError, PictureTooLarge.
-  Picture load(const std::string& path, PixelSize shownWithin, int orientation,
-               COLORREF background) const;
+  Picture load(const std::string& path, PixelSize shownWithin, int orientation, COLORREF background,
+               Path way = Path::kScaled) const;
 
  private:
   ULONG_PTR token_ = 0;
+  IWICImagingFactory* imaging_ = nullptr;  // the imaging component, for scaled JPEG decodes
 };
 
 // Draws a picture's kept pixels one to one at (x, y), or stretched smoothly to the rectangle.

@@ -11,6 +11,7 @@
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_form_window.h"
+#include "platform/win32/win32_text_window.h"
 
 namespace somorea::platform::win32 {
 
@@ -43,6 +44,18 @@ void Win32Desktop::notifyIcon(std::uint32_t message, const TrayIconData& data) {
   const std::size_t room = 64 - 1;
   wcsncpy(record.szTip, tip.c_str(), std::min(tip.size(), room));
   Shell_NotifyIconW(message, &record);
+  if (message == NIM_ADD) trayIcon_ = data;
+  if (message == NIM_DELETE) trayIcon_.reset();
+}
+
+bool Win32Desktop::shellRestarted(HWND hwnd, UINT message) {
+  if (message != taskbarCreated_ || taskbarCreated_ == 0) return false;
+  // Each top-level window hears it; the icon's own window answers.
+  if (trayIcon_ && NativeHandle<HWND>(trayIcon_->hWnd) == hwnd) {
+    const TrayIconData icon = *trayIcon_;
+    notifyIcon(NIM_ADD, icon);
+  }
+  return true;
 }
 
 std::optional<std::string> Win32Desktop::showOpenDialog(const std::string& filter) {
@@ -93,10 +106,11 @@ std::optional<std::string> Win32Desktop::installedFile(const std::string& name) 
 }
 
 void Win32Desktop::showText(const std::string& title, const std::string& text) {
-  // Rare on Windows, which always opens text files: the text in a plain box suffices.
-  const std::string bom = "\xEF\xBB\xBF";
-  const std::string body = text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text;
-  MessageBoxW(dialogOwner(), Wide(body).c_str(), Wide(title).c_str(), MB_OK | MB_SETFOREGROUND);
+  if (textWindow_) {
+    textWindow_->show(title, FileText(text));
+  } else {
+    textWindow_ = std::make_unique<Win32TextWindow>(*this, title, FileText(text));
+  }
 }
 
 }  // namespace somorea::platform::win32

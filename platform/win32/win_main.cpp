@@ -24,16 +24,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // A copy already runs on this folder's photo.ini: it shows its settings window.
     if (!running.handOver()) {
       somorea::App app(desktop);
-      app.Main();
-      // A later start's request, as the Linux program answers it: the settings window comes up.
-      running.listen([&app, &desktop] {
-        somorea::tray::AnswerRequest(app, somorea::tray::ShowRequestLine());
-        desktop.activateShownForm();
-      });
-      code = desktop.run();
+      if (!app.RunGuarded([&app] { app.Main(); })) {
+        code = 3;
+      } else {
+        // A later start's request, as the Linux program answers it: the settings window comes
+        // up.
+        running.listen([&app, &desktop] {
+          somorea::tray::AnswerRequest(app, somorea::tray::ShowRequestLine());
+          desktop.activateShownForm();
+        });
+        code = desktop.run();
+      }
     }
   } catch (const std::exception& error) {
-    // A fault the program did not expect: say so rather than vanish.
+    // A fault before the program has its state (the desktop could not be made): say so rather
+    // than vanish.
     const std::string title =
         somorea::platform::win32::UiString(instance, somorea::platform::Ui("app", "ソモレア"));
     MessageBoxW(nullptr, somorea::platform::win32::Wide(error.what()).c_str(),

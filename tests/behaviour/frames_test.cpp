@@ -157,5 +157,51 @@ TEST_F(Frames, Form4BehavesLikeTheOthers) {
   EXPECT_FALSE(form4->visible());
 }
 
+// Where twips per pixel is no whole number, the frame's edges are still its own pixels: a
+// 240 × 160 frame at (305,322) at 168 dpi, dragged there by the user, stays with the pointer on
+// the pixel right of or below it, at every place along a row of positions.
+TEST(FrameEdges, APinnedFrameHidesOnItsOwnPixelsAtEveryDpi) {
+  for (const double dpi : {110.0, 125.0, 150.0, 168.0}) {
+    Session run(platform::TwipsPerPixel(dpi));
+    run.desktop.addPicture("/p/a.jpg", 240, 160);
+    run.writeIni("1,\"/p/a.jpg\",0,0,0,0\r\n");
+    run.start();
+    SimFrameWindow* f = run.frame(1);
+    ASSERT_NE(f, nullptr);
+    run.desktop.movePointer(10, 10);
+    run.desktop.pressButton(platform::kRightButton);
+    run.desktop.releaseButton(platform::kRightButton);
+    for (int left = 305; left < 345; ++left) {
+      // Dragged by the user so that its corner comes to (left, 322).
+      run.desktop.movePointer(f->state.rect.left + 10, f->state.rect.top + 10);
+      run.desktop.pressButton(platform::kLeftButton);
+      run.desktop.movePointer(f->state.rect.left + 11, f->state.rect.top + 10);
+      run.desktop.movePointer(left + 11, 332);
+      run.desktop.releaseButton(platform::kLeftButton);
+      ASSERT_EQ(f->state.rect.left, left);
+      ASSERT_EQ(f->state.rect.top, 322);
+      ASSERT_EQ(f->state.rect.width, 240);
+      struct Case {
+        int x, y;
+        bool visible;
+      };
+      for (const Case c : {Case{left + 240, 402, true},
+                           {left + 100, 482, true},
+                           {left + 240, 482, true},
+                           {left + 239, 481, false},
+                           {left + 1, 323, false},
+                           {left, 400, true},
+                           {left + 100, 322, true}}) {
+        run.desktop.movePointer(c.x, c.y);
+        run.desktop.advance(50);
+        ASSERT_EQ(f->visible(), c.visible)
+            << dpi << " dpi, frame at " << left << ", pointer at " << c.x << "," << c.y;
+      }
+      run.desktop.movePointer(0, 0);
+      run.desktop.advance(50);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace somorea::testing

@@ -82,20 +82,20 @@ TEST_F(HangRemove, RemoveThenHangShowsTheFrameAtTheDefaultPlace) {
   EXPECT_EQ(run.frame(1)->state.rect.left, run.desktop.defaultPlace().x);
 }
 
-TEST_F(HangRemove, AFrameIsSizedFromThePictureItIsGiven) {
-  // A typed chooser text moves CurrentSlot without refreshing the preview: the frame still gets
-  // the preview's picture at that picture's own size, never a size that is not its own.
+TEST_F(HangRemove, ATypedSlotNeverHangsAnotherSlotsPhoto) {
+  // A typed chooser text shows its slot once the window is back: slot 4 holds no photo, so
+  // nothing is hung, and slot 2's preview never reaches Form5.
   hang("2", "/p/b.gif");
   run.form1Window().show();
   run.combo().type("4");
   run.form1Window().hide();
   run.form1Window().show();
   ASSERT_EQ(run.app->CurrentSlot, 4);
+  EXPECT_FALSE(run.form1().Command2->enabled());
   run.button(run.form1().Command2).click();
   SimFrameWindow* f = run.frame(4);
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->state.rect.width, 64);
-  EXPECT_EQ(f->state.rect.height, 48);
+  EXPECT_TRUE(f == nullptr || !f->visible());
+  EXPECT_TRUE(run.form1Window().visible());
 }
 
 }  // namespace

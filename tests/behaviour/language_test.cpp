@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "tray/menu_commands.h"
 #include "tray/tray_menu.h"
 
 namespace somorea::testing {
@@ -43,8 +44,9 @@ TEST_F(Language, TheWindowItsControlsMenusAndTipsAreTranslated) {
   EXPECT_EQ(f.Label1->accessibleName(), "[Form1]写真の大きさ");
   EXPECT_EQ(static_cast<platform::sim::SimLabel*>(f.Label2)->labelFor, f.Combo1);
   EXPECT_EQ(static_cast<platform::sim::SimMenu*>(f.menu2)->accessKey, 'H');
-  for (const platform::Menu* m : {f.menu, f.menu2}) EXPECT_TRUE(IsMarked(m->caption()));
-  for (const platform::MenuItem* i : {f.m1, f.m4, f.m3, f.mend, f.m2_1, f.m2_2}) {
+  EXPECT_EQ(static_cast<platform::sim::SimMenu*>(f.menu3)->accessKey, 'N');
+  for (const platform::Menu* m : {f.menu, f.menu2, f.menu3}) EXPECT_TRUE(IsMarked(m->caption()));
+  for (const platform::MenuItem* i : {f.m1, f.m4, f.m3, f.mend, f.m2_1, f.m2_2, f.m5}) {
     EXPECT_EQ(i->caption().rfind("[menu]", 0), 0u) << i->caption();
   }
   ASSERT_EQ(run.desktop.trayIcons.size(), 1u);
@@ -66,7 +68,48 @@ TEST_F(Language, MessagesAreTranslatedBeforeTheirValuesGoIn) {
   run.form1().m2_2->onClick();
   EXPECT_EQ(run.desktop.messageBoxes.back().title, "[tray]バージョン情報");
   EXPECT_EQ(run.desktop.messageBoxes.back().text,
-            std::string("[tray]ソモレア バージョン ") + SOMOREA_VERSION);
+            std::string("[tray]ソモレア バージョン ") + SOMOREA_VERSION + "\n" + SOMOREA_COPYRIGHT);
+}
+
+TEST_F(Language, TheStartAtLogInTheSixthHandedPhotoAndAFaultSpeakTheUsersLanguage) {
+  run.start();
+  run.desktop.startAtLogInError = "autostart: Permission denied";
+  run.item(run.form1().m5).click();
+  ASSERT_EQ(run.desktop.messageBoxes.size(), 1u);
+  EXPECT_EQ(run.desktop.messageBoxes[0].title, "[app]ソモレア");
+  EXPECT_EQ(
+      run.desktop.messageBoxes[0].text,
+      "[Form1]ログイン時に起動する設定を変更できませんでした。\nautostart: Permission denied");
+
+  for (const char* photo :
+       {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg", "/p/4.jpg", "/p/5.jpg", "/p/6.jpg"}) {
+    run.desktop.addPicture(photo, 100, 80);
+    tray::AnswerRequest(*run.app, tray::OpenRequestLine(photo));
+  }
+  ASSERT_EQ(run.desktop.messageBoxes.size(), 2u);
+  EXPECT_EQ(run.desktop.messageBoxes[1].title, "[app]ソモレア");
+  EXPECT_EQ(
+      run.desktop.messageBoxes[1].text,
+      "[Form1]写真は 5 枚まで飾れます。\n/p/6.jpg\n\n飾っている写真を外してから、もう一度開いて"
+      "ください。");
+
+  // An error without a text of its own: the unknown error, said in the box after the message.
+  run.desktop.onFault(std::make_exception_ptr(42));
+  ASSERT_EQ(run.desktop.messageBoxes.size(), 3u);
+  EXPECT_EQ(run.desktop.messageBoxes[2].title, "[app]ソモレア");
+  EXPECT_EQ(run.desktop.messageBoxes[2].text,
+            "[app]予期しないエラーが起きたため、終了します。\n\n[app]不明なエラー");
+}
+
+TEST_F(Language, TheReasonAFileTooLargeIsNotReplacedIsTranslated) {
+  run.writeIni("1,\"/p/" + std::string(1 << 20, 'x') + ".jpg\",0,0,0,0\r\n");
+  run.start();
+  tray::RunMenuCommand(*run.app, tray::MenuCommand::kExit);
+  ASSERT_EQ(run.desktop.messageBoxes.size(), 1u);
+  EXPECT_NE(run.desktop.messageBoxes[0].text.find(
+                "[app]大きすぎて全体を読めないファイルです。置き換えません"),
+            std::string::npos)
+      << run.desktop.messageBoxes[0].text;
 }
 
 TEST(FillIn, PutsEachValueInItsPlaceOnce) {

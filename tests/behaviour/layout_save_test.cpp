@@ -141,6 +141,29 @@ TEST_F(LayoutSave, NothingIsWrittenWhileAFrameIsDraggedAndABurstIsOneWrite) {
   EXPECT_EQ(FirstLine(run.desktop.writes[0].second), "1,\"/p/a.jpg\",750,5490,3030,2280\r\n");
 }
 
+// A wheel notch every 0.7 s: each change is in the file a second later, however long the
+// stream of changes lasts. A twin run given the same notches tells what the end would write.
+TEST_F(LayoutSave, AStreamOfChangesIsSavedWhileItLasts) {
+  Session twin;
+  Prepare(twin);
+  std::vector<std::string> layouts;  // what the end would write after each notch
+  for (Session* s : {&run, &twin}) {
+    s->start();
+    s->desktop.movePointer(150, 100);
+  }
+  for (int notch = 0; notch < 28; ++notch) {
+    const int turn = notch % 6 < 3 ? -120 : 120;  // smaller three times, larger three
+    run.desktop.turnWheel(turn);
+    twin.desktop.turnWheel(turn);
+    layouts.push_back(EndBytes(twin));
+    run.desktop.advance(700);
+    if (notch == 0) continue;
+    const std::string ini = run.ini();
+    EXPECT_TRUE(ini == layouts[notch] || ini == layouts[notch - 1]) << "notch " << notch;
+  }
+  EXPECT_NE(layouts[1], kWholeFile);
+}
+
 TEST_F(LayoutSave, AChangeUndoneWithinTheSecondWritesNothing) {
   run.start();
   run.form1Window().show();
@@ -165,10 +188,44 @@ TEST_F(LayoutSave, AFailedEarlySaveIsLoggedWithoutABoxAndTriedAgainAtTheNextChan
   EXPECT_EQ(run.desktop.writes.size(), 1u);
 }
 
+TEST_F(LayoutSave, AFailedEarlySaveIsTriedAgainOnItsOwnAndSaidOnce) {
+  run.start();
+  run.desktop.failingWrites[run.iniPath()] = "No space left on device";
+  DragSlotOne(run, 30, 30);
+  run.desktop.advance(kEarlySaveDelay + 5 * kSaveRetryDelay);  // the disk still full
+  EXPECT_EQ(run.desktop.errorLog.size(), 1u);
+  EXPECT_EQ(run.ini(), kWholeFile);
+  run.desktop.failingWrites.clear();
+  run.desktop.advance(kSaveRetryDelay);
+  ASSERT_EQ(run.desktop.writes.size(), 1u);
+  EXPECT_EQ(run.desktop.writes[0].second, EndBytes(run));
+  run.desktop.advance(5 * kSaveRetryDelay);
+  EXPECT_EQ(run.desktop.writes.size(), 1u);
+}
+
+// A file larger than start-up reads: the records read whole are used, and neither the early
+// save nor the end replaces the file, which would lose the rest.
+TEST_F(LayoutSave, AFileNotReadWholeIsNeverReplaced) {
+  const std::string across = "1,\"/p/" + std::string(1 << 20, 'x') + ".jpg\",0,0,0,0\r\n";
+  const std::string big = kSlotOne + across + kEmpty + kEmpty + kEmpty;
+  run.writeIni(big);
+  run.start();
+  ASSERT_NE(run.frame(1), nullptr);
+  EXPECT_TRUE(run.frame(1)->visible());
+  DragSlotOne(run, 30, 30);
+  run.desktop.advance(kEarlySaveDelay + kSaveRetryDelay);
+  EXPECT_EQ(run.desktop.errorLog.size(), 1u);
+  run.trayPress(513, "終了");
+  EXPECT_TRUE(run.desktop.writes.empty());
+  EXPECT_EQ(run.ini(), big);
+  ASSERT_EQ(run.desktop.messageBoxes.size(), 1u);
+  EXPECT_NE(run.desktop.messageBoxes[0].text.find(kNotReadWhole.source), std::string::npos);
+}
+
 TEST_F(LayoutSave, AFaultInAHandlerSavesTheLayoutFirst) {
   run.start();
   DragSlotOne(run, 60, 60);
-  run.desktop.onFault();  // before the early save was due
+  run.desktop.onFault(std::make_exception_ptr(std::runtime_error("x")));  // before the early save
   ASSERT_EQ(run.desktop.writes.size(), 1u);
   EXPECT_EQ(FirstLine(run.ini()), "1,\"/p/a.jpg\",1500,2340,3030,2280\r\n");
 }
@@ -202,6 +259,18 @@ TEST_F(LayoutSave, AKeptRecordGivesWayOnceTheUserChangesItsSlot) {
             [](Session& s) {
               s.check().click();
               s.check().click();
+            },
+            "1,\"/media/usb/a.jpg\",495,660,3030,2280\r\n"},
+           {"the disk back with the photo at another size, chosen again",
+            [](Session& s) {
+              s.desktop.addPicture("/media/usb/a.jpg", 100, 80);
+              s.choosePhoto("/media/usb/a.jpg");
+            },
+            "1,\"/media/usb/a.jpg\",495,660,1530,1230\r\n"},
+           {"another slot chosen and its photo changed",
+            [](Session& s) {
+              s.combo().select("2");
+              s.choosePhoto("/p/b.jpg");
             },
             gone},
            {"the mark ticked off", [](Session& s) { s.check().click(); },

@@ -1,5 +1,6 @@
 // Operations-menu commands handed over by a later start: each does what choosing its item in
 // the tray's pop-up does, under the same enabled states.
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -120,8 +121,30 @@ TEST(MenuRequests, AShowRequestShowsTheSettingsWindowAndOddLinesDoNothing) {
     tray::AnswerRequest(*run.app, line);
     EXPECT_EQ(View(run), before) << line;
   }
-  tray::AnswerRequest(*run.app, tray::ShowRequestLine());
+  tray::AnswerRequest(*run.app, tray::ShowRequestLine("1234"));
   EXPECT_TRUE(run.form1Window().visible());
+  // Shown already, with a frame pinned and another raised over it: a show request brings it to
+  // the front and activates it again.
+  PinFrame1(run);
+  ASSERT_TRUE(run.form1().m3->enabled());
+  run.app->frame(2).get();  // Form3, loaded hidden
+  SimFrameWindow& over = *run.frame(2);
+  over.setLeft(run.form1Window().left());
+  over.setTop(run.form1Window().top());
+  over.show();
+  const auto place = [&run](const std::string& caption) {
+    const auto order = run.desktop.stacking();
+    return std::find(order.begin(), order.end(), caption) - order.begin();
+  };
+  ASSERT_LT(place("Form3"), place(kProgramTitle.source));
+  tray::AnswerRequest(*run.app, tray::ShowRequestLine("1235"));
+  EXPECT_LT(place(kProgramTitle.source), place("Form3"));
+  Form1& form = run.form1();
+  EXPECT_FALSE(form.m3->enabled());  // activated: Form_Activate ran
+  // The start's stamp reaches the desktop before the window comes up; a command without one
+  // clears it.
+  tray::AnswerRequest(*run.app, tray::MenuRequestLine(MenuCommand::kExit));
+  EXPECT_EQ(run.desktop.laterStarts, (std::vector<std::string>{"1234", "1235", ""}));
 }
 
 }  // namespace

@@ -220,6 +220,46 @@ TEST(SettingsWindow, TypedChooserText) {
   }
 }
 
+// A valid number typed into the chooser shows that slot, once the window is activated again,
+// exactly as choosing it in the list does: the mark, the preview, the size and the hang button
+// all belong to the slot the window works on.
+TEST(SettingsWindow, ATypedSlotNumberShowsThatSlotAtTheNextActivation) {
+  struct Case {
+    const char* typed;
+    int check;
+    const char* label;
+    bool hangs;
+  };
+  for (const Case c : {Case{"3", 1, "60×40　ピクセル", true}, {" 5", 0, "", false}}) {
+    Session run;
+    run.desktop.addPicture("/p/a.jpg", 100, 80);
+    run.desktop.addPicture("/p/b.jpg", 60, 40);
+    run.writeIni(
+        "0,\"/p/a.jpg\",0,0,1530,1230\r\n0,\"\",0,0,0,0\r\n"
+        "1,\"/p/b.jpg\",0,0,930,630\r\n");
+    run.start();
+    run.form1Window().show();
+    ASSERT_EQ(run.form1().Label1->caption(), "100×80　ピクセル");
+    run.form1Window().hide();
+    run.combo().type(c.typed);
+    run.form1Window().show();
+    EXPECT_EQ(run.combo().text(), c.typed);
+    EXPECT_EQ(run.check().value(), c.check) << c.typed;
+    EXPECT_EQ(run.form1().Label1->caption(), c.label) << c.typed;
+    EXPECT_EQ(run.form1().Command2->enabled(), c.hangs) << c.typed;
+    const auto& shown = run.form1().Image1->picture();
+    EXPECT_EQ(shown ? shown->sourcePath() : "", c.hangs ? "/p/b.jpg" : "") << c.typed;
+    if (c.hangs) {
+      run.frame(3)->hide();
+      run.button(run.form1().Command2).click();
+      ASSERT_TRUE(run.frame(3)->visible());
+      EXPECT_EQ(run.frame(3)->picture()->sourcePath(), "/p/b.jpg");
+      EXPECT_EQ(run.frame(3)->state.rect.width, 60);
+    }
+    EXPECT_EQ(run.app->Slots.ShowFlag(1), 0) << c.typed;
+  }
+}
+
 TEST(SettingsWindow, HiddenAndShownAgainKeepsItsDisplays) {
   Session run;
   run.desktop.addPicture("/p/a.jpg", 100, 80);

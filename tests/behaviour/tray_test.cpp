@@ -1,6 +1,9 @@
 // The tray icon and the commands of its menu and of the help menu.
+#include <functional>
+
 #include "app/version.h"
 #include "fixture.h"
+#include "tray/menu_commands.h"
 #include "tray/tray_menu.h"
 
 namespace somorea::testing {
@@ -62,20 +65,53 @@ TEST(TrayDpi, BothPressesOpenTheMenuAndTheWindowNeverDoesAtAnyScale) {
 
 TEST_F(Tray, APressStopsEveryTimerAndLoadsEveryFrameHidden) {
   pinFrame1();
-  run.desktop.advance(50);
-  ASSERT_FALSE(run.frame(1)->visible());        // hidden under the pointer
   run.trayPress(platform::WM_LBUTTONDOWN, "");  // menu closed without a choice
   for (int n = 1; n <= 5; ++n) {
     ASSERT_NE(run.frame(n), nullptr) << n;
     EXPECT_FALSE(run.frame(n)->timer().enabled()) << n;
-    EXPECT_FALSE(run.frame(n)->visible()) << n;
+    EXPECT_EQ(run.frame(n)->visible(), n == 1) << n;
     EXPECT_EQ(run.frame(n)->state.showCount, n == 1 ? 1 : 0) << n;
   }
-  // Still on top, but no longer vanishing, and it stays hidden.
+  // Still on top, but no longer vanishing under the pointer.
   EXPECT_TRUE(run.frame(1)->state.topmost);
-  run.desktop.movePointer(1000, 1000);
   run.desktop.advance(500);
-  EXPECT_FALSE(run.frame(1)->visible());
+  EXPECT_TRUE(run.frame(1)->visible());
+}
+
+// A frame its timer hid under the pointer comes back when the timers stop, whichever way they
+// stop; frames the timer never hid stay as they are.
+TEST_F(Tray, AFrameHiddenUnderThePointerWhenTheTimersStopIsShownAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(Session&)> stop;
+  };
+  for (const Case& c : {
+           Case{"a press closed without a choice",
+                [](Session& s) { s.trayPress(platform::WM_RBUTTONDOWN, ""); }},
+           {"a press and the release command",
+            [](Session& s) { s.trayPress(platform::WM_LBUTTONDOWN, "手前表示解除"); }},
+           {"a command handed over",
+            [](Session& s) { tray::AnswerRequest(*s.app, "menu release\n"); }},
+       }) {
+    Session s;
+    s.desktop.addPicture("/p/a.jpg", 200, 150);
+    s.desktop.addPicture("/p/b.jpg", 100, 100);
+    s.writeIni("1,\"/p/a.jpg\",600,1440,3030,2280\r\n0,\"/p/b.jpg\",0,0,1530,1530\r\n");
+    s.start();
+    s.desktop.movePointer(150, 100);  // inside Form2
+    s.desktop.pressButton(platform::kRightButton);
+    s.desktop.releaseButton(platform::kRightButton);
+    s.desktop.advance(50);
+    ASSERT_FALSE(s.frame(1)->visible()) << c.what;  // vanished under the pointer
+    c.stop(s);
+    EXPECT_FALSE(s.frame(1)->timer().enabled()) << c.what;
+    EXPECT_TRUE(s.frame(1)->visible()) << c.what;
+    EXPECT_EQ(s.frame(1)->state.rect.left, 96) << c.what;  // where it stood
+    s.desktop.advance(500);
+    EXPECT_TRUE(s.frame(1)->visible()) << c.what;  // the pointer still over it
+    // Slot 2's frame, never hung, only loaded to stop its timer.
+    EXPECT_FALSE(s.frame(2)->visible()) << c.what;
+  }
 }
 
 TEST_F(Tray, ChangePhotoShowsTheWindowAndActivatesIt) {
@@ -178,7 +214,8 @@ TEST_F(Tray, VersionBox) {
   run.item(run.form1().m2_2).click();
   ASSERT_EQ(run.desktop.messageBoxes.size(), 1u);
   EXPECT_EQ(run.desktop.messageBoxes[0].title, "バージョン情報");
-  EXPECT_EQ(run.desktop.messageBoxes[0].text, "ソモレア バージョン " SOMOREA_VERSION);
+  EXPECT_EQ(run.desktop.messageBoxes[0].text,
+            "ソモレア バージョン " SOMOREA_VERSION "\nCopyright (c) 2026 ソモレア developers");
   EXPECT_EQ(run.desktop.messageBoxes[0].style, platform::kMessageBoxSystemModal);
 }
 

@@ -103,6 +103,9 @@ class Desktop:
                         XDG_RUNTIME_DIR=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                         **japanese_session())
         self.env.pop("QT_QPA_PLATFORM", None)
+        # A session bus of its own, as every desktop session has one: the program's
+        # accessibility bridge (and a panel's tray) talk on it, never on the caller's bus.
+        _dbus(self)
         if dpi != 96:
             self.x(["xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set",
                     "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n"])
@@ -498,7 +501,7 @@ def _picom(desk):
 
 
 def _dbus(desk):
-    """A session bus of the desktop's own, for the programs that need one."""
+    """A session bus of the desktop's own."""
     bus = desk.spawn(["dbus-daemon", "--session", "--nofork", "--print-address"],
                      stdout=subprocess.PIPE)
     desk.procs[-1] = bus
@@ -507,7 +510,6 @@ def _dbus(desk):
 
 def _kwin(desk):
     """KWin as it comes, with its own settings in a fresh home, and tint2 as the tray."""
-    _dbus(desk)
     desk.wm = desk.spawn(["kwin_x11", "--replace"])
     wait_for(desk._wm_ready, 30, what="the window manager")
     _tint2(desk)
@@ -539,8 +541,7 @@ XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
 
 
 def _xfce(desk):
-    """xfwm4 and the Xfce panel with a session bus, as an Xfce session has them."""
-    _dbus(desk)
+    """xfwm4 and the Xfce panel on the session bus, as an Xfce session has them."""
     channels = os.path.join(desk.env["XDG_CONFIG_HOME"], "xfce4", "xfconf",
                             "xfce-perchannel-xml")
     os.makedirs(channels, exist_ok=True)

@@ -1,12 +1,15 @@
 """A user's whole session on one desktop: restore, hang a second photo, pin, vanish, return,
 drag, release after the hover cycles, the tray menu with either button, exit, and photo.ini
-true. The test files test_desktops.py and test_densities.py run it on each desktop of the
+true; a covered settings window brought to the front by a second start, and a frame hidden
+under the pointer shown again when the hover timers stop. The test files test_desktops.py and test_densities.py run it on each desktop of the
 matrix; the other test files run on icewm alone."""
 
+import os
+import subprocess
 import time
 import unittest
 
-from desktop import DesktopTest, SettingsWindow, wait_for
+from desktop import BIN, DesktopTest, SettingsWindow, wait_for
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 OPERATIONS = [2, 1, 1]  # "写真の変更", "写真を外す" | "手前表示解除" | "終了"
@@ -58,6 +61,20 @@ class UserSession(DesktopTest):
         while time.monotonic() < deadline:
             self.assertTrue(condition(), what)
             time.sleep(0.05)
+
+    def first_start(self):
+        """A start in an empty folder: nothing to restore, so the settings window shows."""
+        p = self.start(env=self.env)
+        s = SettingsWindow(p)
+        s.wait_shown()
+        return p, s
+
+    def again(self, p, *args):
+        """The program started once more in the same folder, as from a terminal."""
+        r = subprocess.run([os.path.abspath(BIN), *args], cwd=p.dir,
+                           env=dict(self.desk.env, **(self.env or {})), timeout=20,
+                           capture_output=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
 
     def test_tray_menu_opens_with_either_button(self):
         p, _ = self.start_restored()
@@ -166,3 +183,36 @@ class UserSession(DesktopTest):
             self.assertAlmostEqual(left, want_left, delta=0.01)
             self.assertAlmostEqual(top, want_top, delta=0.01)
         self.assertEqual([(int(r[4]), int(r[5])) for r in records], self.sizes)
+
+    def test_a_frame_hidden_under_the_pointer_when_the_timers_stop_is_shown_again(self):
+        p, form2 = self.start_restored()
+        x, y, w, h, _ = self.desk.geometry(form2)
+        # Pinned with the right button, it vanishes at once under the pointer.
+        self.desk.click(x + w // 2, y + h // 2, 3)
+        wait_for(lambda: not self.desk.mapped(form2), 3, what="the frame vanished")
+        # A menu command from a terminal stops the hover timers, the pointer still there; the
+        # frame stays pinned.
+        self.again(p, "--menu", "change")
+        wait_for(lambda: self.desk.mapped(form2), 3, what="the frame shown again")
+        self.holds(lambda: self.desk.mapped(form2), 0.5, "the frame stays shown")
+        self.assertEqual(self.desk.geometry(form2)[:4], (x, y, w, h))
+        self.assertIn(ABOVE, self.desk.net_wm_state(form2))
+
+    def test_a_second_start_brings_a_covered_settings_window_to_the_front(self):
+        p, s = self.first_start()
+        x, y, w, h, _ = self.desk.geometry(s.wid)
+        other = self.desk.spawn(["xmessage", "-geometry", f"{w + 60}x{h + 60}+{x - 30}+{y - 30}",
+                                 "another program"])
+        self.addCleanup(lambda: (other.kill(), other.wait()))
+        xm = wait_for(lambda: [v for v in self.desk.search_name("^xmessage$")
+                               if self.desk.mapped(v)], what="the other window")[0]
+        self.desk.xdotool("windowactivate", xm)
+        wait_for(lambda: self.desk.active_window() == xm, what="the other window active")
+        frame_of = self.desk.top_level
+        above = lambda a, b: (self.desk.server_stacking().index(frame_of(a))
+                              < self.desk.server_stacking().index(frame_of(b)))
+        wait_for(lambda: above(xm, s.wid), what="the settings window covered")
+        self.again(p)
+        wait_for(lambda: self.desk.active_window() == s.wid, what="the settings window active")
+        wait_for(lambda: above(s.wid, xm), what="the settings window in front")
+        self.assertTrue(p.running())

@@ -1,29 +1,35 @@
-"""The settings window as a screen reader meets it, through AT-SPI on the desktop's session bus:
-a frame named by its title, no unnamed "filler" on the way to the controls, the slot chooser
+"""The program's windows for assistive technology (screen readers), through AT-SPI on the
+desktop's session bus: with the accessibility bus up and turned on as a desktop turns it on, the
+program is on that bus with its settings window; and the settings window as a screen reader meets
+it: a frame named by its title, no unnamed "filler" on the way to the controls, the slot chooser
 labelled by "No.", every button, box and menu named in the session's language, the preview a
 picture with its name and the size label named."""
 
 import json
 import os
+import re
 import signal
 import subprocess
 import unittest
 
 import desktop as harness
-from desktop import ENGLISH_SESSIONS, DesktopTest, wait_for
+from desktop import ENGLISH_SESSIONS, TITLE, DesktopTest, wait_for
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
 # Debian's own interpreter: the AT-SPI bindings are its packages.
 PYTHON = "/usr/bin/python3"
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+ROOT = "/org/a11y/atspi/accessible/root"
 
 JAPANESE = {"frame": "ソモレア", "buttons": {"写真を選択", "写真を飾る", "写真を外す"},
             "check box": "次回起動時に表示する", "help": "ヘルプ",
-            "items": {"使い方", "バージョン情報", "写真の変更", "写真を外す", "手前表示解除", "終了"},
+            "items": {"使い方", "バージョン情報", "写真の変更", "写真を外す", "手前表示解除", "終了",
+                      "設定", "ログイン時に起動"},
             "preview": "プレビュー", "size": "写真の大きさ"}
 ENGLISH = {"frame": "Somorea", "buttons": {"Choose…", "Hang", "Take down"},
            "check box": "Show at next start", "help": "Help",
            "items": {"How to use", "About", "Change photos", "Take photos down",
-                     "Release pinning", "Exit"},
+                     "Release pinning", "Exit", "Settings", "Start at log-in"},
            "preview": "Preview", "size": "Photo size"}
 
 
@@ -97,6 +103,59 @@ class ScreenReader(DesktopTest):
         for env in ENGLISH_SESSIONS:
             with self.subTest(env=env):
                 self.check(env, ENGLISH)
+
+
+class Accessibility(DesktopTest):
+    def send(self, *args, address=None):
+        """A D-Bus call on the session bus (or the bus at the address); its reply as text."""
+        bus = [f"--bus={address}"] if address else ["--session"]
+        r = subprocess.run(["dbus-send", *bus, "--print-reply", *args], env=self.desk.env,
+                           capture_output=True, text=True, timeout=10)
+        return r.stdout if r.returncode == 0 else ""
+
+    def accessibility_bus(self):
+        """The desktop's accessibility bus, started as a desktop starts it, with accessibility
+        turned on."""
+        self.desk.spawn([BUS_LAUNCHER, "--launch-immediately"])
+        reply = wait_for(lambda: self.send("--dest=org.a11y.Bus", "/org/a11y/bus",
+                                           "org.a11y.Bus.GetAddress"), what="the bus launcher")
+        self.assertTrue(self.send("--dest=org.a11y.Bus", "/org/a11y/bus",
+                                  "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+                                  "string:IsEnabled", "variant:boolean:true"))
+        return re.search(r'string "(.*)"', reply).group(1)
+
+    def name(self, address, owner, path):
+        reply = self.send(f"--dest={owner}", path, "org.freedesktop.DBus.Properties.Get",
+                          "string:org.a11y.atspi.Accessible", "string:Name", address=address)
+        m = re.search(r'variant\s+string "(.*)"', reply)
+        return m.group(1) if m else None
+
+    def children(self, address, owner, path):
+        reply = self.send(f"--dest={owner}", path, "org.a11y.atspi.Accessible.GetChildren",
+                          address=address)
+        return re.findall(r'string "(.*?)"\s+object path "(.*?)"', reply)
+
+    def pid_of(self, address, owner):
+        reply = self.send("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                          "org.freedesktop.DBus.GetConnectionUnixProcessID", f"string:{owner}",
+                          address=address)
+        m = re.search(r"uint32 (\d+)", reply)
+        return int(m.group(1)) if m else None
+
+    def test_the_program_and_its_settings_window_are_on_the_accessibility_bus(self):
+        address = self.accessibility_bus()
+        p = self.start()
+
+        def program():
+            for owner, path in self.children(address, "org.a11y.atspi.Registry", ROOT):
+                if self.pid_of(address, owner) == p.pid:
+                    return owner, path
+            return None
+
+        owner, path = wait_for(program, what="the program among the registry's applications")
+        self.assertEqual(self.name(address, owner, path), "somorea")
+        windows = [self.name(address, o, w) for o, w in self.children(address, owner, path)]
+        self.assertIn(TITLE, windows)
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import BIN, DesktopTest, wait_for
+from desktop import BIN, TITLE, DesktopTest, wait_for
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 
@@ -34,20 +34,28 @@ class Terminal(DesktopTest):
                     self.assertEqual(os.listdir(folder), [])
                     self.assertEqual(self.desk.search_name("."), before)
 
-    def test_a_wrong_command_line_gives_the_usage_on_standard_error(self):
-        for args in (["--bogus"], ["photo.ini"], ["--menu"], ["--menu", "sideways"]):
+    def test_a_wrong_command_line_says_what_and_where_to_read_more(self):
+        for args in (["--bogus"], ["--menu"], ["--menu", "sideways"], ["--autostart", "maybe"],
+                     ["--menu", "exit", "cat.jpg"]):
             with self.subTest(args=args):
                 r, folder = self.run_here(*args)
                 self.assertEqual(r.returncode, 2)
                 self.assertEqual(r.stdout, "")
-                self.assertTrue(r.stderr.startswith("somorea: "), r.stderr)
-                self.assertIn("Usage: somorea", r.stderr)
+                lines = r.stderr.splitlines()
+                self.assertEqual(len(lines), 2, r.stderr)
+                self.assertTrue(lines[0].startswith("somorea: "), r.stderr)
+                self.assertEqual(lines[1], "Try 'somorea --help' for more information.")
                 self.assertEqual(os.listdir(folder), [])
 
     def test_without_a_display_one_clear_line(self):
-        # No display at all, an X display that is not there, a Wayland one that is not there.
-        for extra in ({}, {"DISPLAY": ":97"},
-                      {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "nowhere"}):
+        # No display at all, an X display that is not there; a Wayland session without
+        # XWayland, with no Wayland display either, and one asked for by name: those tell
+        # that XWayland is needed.
+        for extra, xwayland in (({}, False), ({"DISPLAY": ":97"}, False),
+                                ({"WAYLAND_DISPLAY": "wayland-0"}, True),
+                                ({"WAYLAND_DISPLAY": "wayland-0", "DISPLAY": ":97"}, True),
+                                ({"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "nowhere"},
+                                 True)):
             with self.subTest(**extra):
                 env = {k: v for k, v in self.desk.env.items()
                        if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
@@ -55,8 +63,27 @@ class Terminal(DesktopTest):
                 r, folder = self.run_here(env=env)
                 self.assertEqual(r.returncode, 1)
                 self.assertEqual(len(r.stderr.splitlines()), 1, r.stderr)
+                self.assertTrue(r.stderr.startswith("somorea: "), r.stderr)
                 self.assertIn("display", r.stderr)
+                self.assertEqual("XWayland" in r.stderr, xwayland, r.stderr)
+                # Plain words: not Qt's own terms.
+                self.assertNotIn("Qt's platform", r.stderr)
                 self.assertEqual(os.listdir(folder), [])
+
+    def test_a_photo_refused_at_start_is_told_while_later_starts_still_reach_the_copy(self):
+        p = self.start(args=["missing.jpg"])
+        settings = p.settings_window()
+        message = self.desk.new_window(p.pid, {settings}, what="the message box")
+        self.assertEqual(self.desk.window_name(message), TITLE)
+        # The box waits for OK; meanwhile a second start is handed to this copy and ends.
+        r = subprocess.run([os.path.abspath(BIN)], cwd=p.dir, env=self.desk.env,
+                           capture_output=True, text=True, timeout=20)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.desk.key("Return")
+        wait_for(lambda: not self.desk.mapped(message), what="the message box closed")
+        self.assertEqual(p.terminate(), 0)
+        self.assertNotIn(b"missing.jpg", p.ini())
+        self.assertEqual(p.ini().count(b'0,"",0,0,'), 5)
 
 
 class MenuRequests(DesktopTest):
@@ -67,16 +94,17 @@ class MenuRequests(DesktopTest):
         self.frame = self.program.window("Form2")
         wait_for(lambda: self.desk.mapped(self.frame), what="the restored frame")
 
-    def menu(self, command, status=0):
+    def menu(self, command, status=0, env=None):
         r = subprocess.run([os.path.abspath(BIN), "--menu", command], cwd=self.program.dir,
-                           env=self.desk.env, capture_output=True, text=True, timeout=20)
+                           env=env or self.desk.env, capture_output=True, text=True, timeout=20)
         self.assertEqual(r.returncode, status, r.stderr)
 
     def test_release_remove_change_and_exit_reach_the_running_copy(self):
         self.desk.click(96, 90, 3)  # the frame's leftmost column: pinned, and it stays shown
         wait_for(lambda: ABOVE in self.desk.net_wm_state(self.frame), what="the frame pinned")
         self.desk.move(900, 700)
-        self.menu("release")
+        # Without a display, as over SSH: only the running copy's socket is needed.
+        self.menu("release", env={k: v for k, v in self.desk.env.items() if k != "DISPLAY"})
         wait_for(lambda: ABOVE not in self.desk.net_wm_state(self.frame), what="the pin released")
         self.assertTrue(self.desk.mapped(self.frame))
         self.menu("remove")

@@ -1,6 +1,7 @@
 """Frames under the mouse on the real desktop: pinning with the right button, vanishing under the
 pointer while pinned, dragging with the left button."""
 
+import time
 import unittest
 
 from desktop import DesktopTest, wait_for
@@ -200,6 +201,56 @@ class HoverAt168Dpi(HoverAt144Dpi):
 
 class HoverAt192Dpi(HoverAt144Dpi):
     dpi = 192
+
+
+class OwnPixelsAt168Dpi(DesktopTest):
+    """Where twips per pixel is no whole number, a pinned frame still hides on its own pixels:
+    with the pointer one pixel right of it or below it, it stays. The places are ones where
+    single-precision twips once moved an edge by a pixel."""
+    dpi = 168
+    places = (305, 312, 319)  # left edges the frame is dragged to, along its top row
+    TOP, SIZE = 322, (240, 160)
+
+    def test_a_pinned_frame_stays_with_the_pointer_just_past_it(self):
+        photo = self.picture("photo.jpg", *self.SIZE, "red")
+        t = lambda pixels: round(pixels * 1440 / self.dpi)
+        w, h = self.SIZE
+        left = self.places[0]
+        p = self.start(f'1,"{photo}",{t(self.TOP)},{t(left)},{t(w + 2)},{t(h + 2)}\r\n')
+        frame = p.window("Form2")
+        wait_for(lambda: self.desk.mapped(frame), what="the restored frame mapped")
+        self.assertEqual(self.desk.geometry(frame)[:4], (left, self.TOP, w, h))
+        self.desk.click(left, self.TOP + 50, 3)  # its leftmost column, where it stays shown
+        wait_for(lambda: ABOVE in self.desk.net_wm_state(frame), what="the frame pinned")
+        for place in self.places:
+            with self.subTest(left=place):
+                if place != left:  # dragged along its top row, which leaves it shown
+                    self.desk.drag(left + 20, self.TOP, place + 20, self.TOP)
+                    wait_for(lambda: self.desk.geometry(frame)[:2] == (place, self.TOP),
+                             what="the frame dragged")
+                    left = place
+                for point, shown in (((left + 100, self.TOP + 50), False),
+                                     ((left + w, self.TOP + 80), True),
+                                     ((left + w - 1, self.TOP + h - 1), False),
+                                     ((left + 100, self.TOP + h), True),
+                                     ((left + w, self.TOP + h), True)):
+                    self.desk.move(*point)
+                    wait_for(lambda: self.desk.mapped(frame) == shown, HOVER,
+                             what=f"the frame {'shown' if shown else 'hidden'} at {point}")
+                    if shown:  # and it stays so, tick after tick
+                        time.sleep(0.2)
+                        self.assertTrue(self.desk.mapped(frame), point)
+                self.desk.move(left + 20, self.TOP)
+
+
+class OwnPixelsAt110Dpi(OwnPixelsAt168Dpi):
+    dpi = 110
+    places = (307, 317)
+
+
+class OwnPixelsAt125Dpi(OwnPixelsAt168Dpi):
+    dpi = 125
+    places = (311, 313)
 
 
 if __name__ == "__main__":

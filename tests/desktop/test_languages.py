@@ -1,7 +1,9 @@
 """The user's language, reached from the keyboard: a Japanese session shows the design's
 Japanese texts, an English one (C.UTF-8, en_US.UTF-8) their English translation, Qt's own
-dialogs included. The help menu opens with Alt+H and with F10, a focused button takes Enter."""
+dialogs included. The help menu opens with Alt+H and with F10, the settings menu with Alt+N,
+a focused button takes Enter."""
 
+import os
 import unittest
 
 from desktop import ENGLISH_SESSIONS, DesktopTest, wait_for
@@ -27,6 +29,17 @@ class Languages(DesktopTest):
         self.desk.key("Return")
         wait_for(lambda: not p.windows(title) or not self.desk.mapped(box), what="the box closed")
 
+    def start_at_log_in_from_the_keyboard(self, settings):
+        """Alt+N opens the settings menu, Return takes its one item: the autostart entry is
+        written, and the same keys again remove it."""
+        entry = os.path.join(self.desk.env["XDG_CONFIG_HOME"], "autostart", "somorea.desktop")
+        self.assertFalse(os.path.exists(entry))
+        for wanted in (True, False):
+            self.desk.key("alt+n")
+            self.desk.key("Return")
+            wait_for(lambda: os.path.exists(entry) == wanted, what=f"the entry there: {wanted}")
+            self.desk.xdotool("windowactivate", "--sync", settings)
+
     def open_dialog_with_enter(self, p, settings):
         """Enter on the focused choose button (the first in the tab order) opens Qt's dialog."""
         before = set(self.desk.client_windows(p.pid))
@@ -45,6 +58,7 @@ class Languages(DesktopTest):
         for keys in (["alt+h"], ["F10"]):
             self.version_box_from_the_keyboard(p, keys, version_title)
             self.desk.xdotool("windowactivate", "--sync", settings)
+        self.start_at_log_in_from_the_keyboard(settings)
         # Qt's own dialog speaks the same language.
         self.assertEqual(self.open_dialog_with_enter(p, settings), dialog_title)
         p.proc.kill()

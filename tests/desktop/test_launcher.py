@@ -40,10 +40,17 @@ class MenuStart(DesktopTest):
         self.env = dict(self.desk.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
                         PATH=os.path.join(self.prefix, "bin") + os.pathsep + os.environ["PATH"])
 
-    def menu_start(self):
+    def entry_command(self, *files):
+        """The entry's command line as a desktop makes it: %F becomes the files, if any."""
+        argv = []
+        for arg in self.command:
+            argv.extend(files if arg == "%F" else [arg])
+        return argv
+
+    def menu_start(self, *files):
         """Runs the entry's command as a menu would, in the home folder; returns the process once
         its settings window exists. The launcher execs the program, so the pid is the program's."""
-        proc = self.desk.spawn(self.command, cwd=self.home, env=self.env)
+        proc = self.desk.spawn(self.entry_command(*files), cwd=self.home, env=self.env)
         self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
         wait_for(lambda: self.desk.search_name(f"^{TITLE}$", pid=proc.pid), 20,
                  what="the settings window of the launched program")
@@ -63,9 +70,8 @@ class MenuStart(DesktopTest):
         self.assertEqual(os.path.realpath(f"/proc/{proc.pid}/cwd"), os.path.realpath(self.folder))
         # Docks and task bars match the window to the menu entry (and its icon) by class.
         self.assertIn(f'"{self.wm_class}"', self.desk.x(["xprop", "-id", str(win), "WM_CLASS"]))
-        with open(os.path.join(self.folder, "help.txt"), "rb") as f, \
-                open(os.path.join(self.prefix, "share", "somorea", "help.txt"), "rb") as shipped:
-            self.assertEqual(f.read(), shipped.read())
+        # The help menu opens the installed help.txt, so no copy is left to go stale.
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "help.txt")))
         os.kill(proc.pid, signal.SIGTERM)
         self.assertEqual(proc.wait(10), 0)
         records = self.ini().split(b"\r\n")
@@ -91,13 +97,46 @@ class MenuStart(DesktopTest):
         win = self.settings_window(proc)
         self.assertFalse(self.desk.mapped(win))
         # Without a tray, the menu again: the running copy shows its settings window.
-        again = subprocess.run(self.command, cwd=self.home, env=self.env, timeout=20,
+        again = subprocess.run(self.entry_command(), cwd=self.home, env=self.env, timeout=20,
                                capture_output=True)
         self.assertEqual(again.returncode, 0)
         wait_for(lambda: self.desk.mapped(win), what="the running copy's settings window")
         os.kill(proc.pid, signal.SIGTERM)
         self.assertEqual(proc.wait(10), 0)
         self.assertTrue(self.ini().startswith(f'1,"{cat}",600,1440,'.encode()))
+
+    def test_open_with_hangs_the_photo_in_a_new_copy_and_in_the_running_one(self):
+        self.assertIn("%F", self.command)
+        # A file manager's "Open with" on a photo while none runs: the program starts with it
+        # hung in slot 1, and the settings window stays hidden.
+        cat = make_picture(os.path.join(self.home, "cat.jpg"), 200, 150, "red")
+        proc = self.menu_start(cat)
+        frame = wait_for(lambda: self.desk.search_name("^Form2$", pid=proc.pid), what="Form2")[0]
+        wait_for(lambda: self.desk.mapped(frame), what="the opened photo hung")
+        self.assertEqual(self.desk.geometry(frame)[2:4], (200, 150))
+        wait_for(lambda: not self.desk.mapped(self.settings_window(proc)),
+                 what="the settings window hidden")
+        # Two more, handed to the running copy, named as from a terminal: relative to the
+        # folder somorea-launch is started in, not to the program's folder it moves into.
+        dog = make_picture(os.path.join(self.home, "dog one.gif"), 120, 90, "blue")
+        known = set(self.desk.client_windows(proc.pid))
+        r = subprocess.run(self.entry_command(os.path.basename(dog), "missing.jpg"), cwd=self.home, env=self.env,
+                           timeout=20, capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        frame3 = wait_for(lambda: self.desk.search_name("^Form3$", pid=proc.pid), what="Form3")[0]
+        wait_for(lambda: self.desk.mapped(frame3), what="the second photo hung")
+        self.assertEqual(self.desk.geometry(frame3)[2:4], (120, 90))
+        # The missing one is refused with the dialog's message.
+        message = self.desk.new_window(proc.pid, known | {frame3}, what="the message box")
+        self.assertEqual(self.desk.window_name(message), TITLE)
+        self.desk.key("Return")
+        wait_for(lambda: not self.desk.mapped(message), what="the message box closed")
+        os.kill(proc.pid, signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        records = self.ini().split(b"\r\n")
+        self.assertTrue(records[0].startswith(f'0,"{cat}",'.encode()), records)
+        self.assertTrue(records[1].startswith(f'0,"{dog}",'.encode()), records)
+        self.assertEqual(records[2], b'0,"",0,0,0,0')
 
     def test_the_entry_actions_reach_the_copy_the_menu_started(self):
         cat, proc, frame = self.start_with_a_restored_photo()

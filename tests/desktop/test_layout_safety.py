@@ -3,6 +3,7 @@ come back as they stood, special files never block the start nor get replaced, a
 through, the layout is saved shortly after a drag (so a dead X server loses nothing), and names
 photo.ini cannot hold are refused in the real file dialog."""
 
+import errno
 import os
 import stat
 import subprocess
@@ -10,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import DesktopTest, SettingsWindow, TITLE, make_picture, wait_for
+from desktop import BIN, DesktopTest, SettingsWindow, TITLE, make_picture, wait_for
 from test_settings_window import WHITE, runs
 
 TWIPS = 15
@@ -84,6 +85,70 @@ class SpecialFiles(DesktopTest):
 
     def fresh_dir(self):
         return tempfile.mkdtemp(prefix="somorea-run-", dir=self.desk.home)
+
+
+class DialogSettingsFile(DesktopTest):
+    def test_a_fifo_or_a_link_to_one_as_the_dialogs_settings_file_blocks_nothing_and_stays(self):
+        """The file dialog remembers its folder in somorea.conf: a FIFO there, or a link to one,
+        is neither waited on when the dialog opens nor replaced when a photo is chosen."""
+        conf = os.path.join(self.desk.env["XDG_CONFIG_HOME"], "somorea", "somorea.conf")
+        os.makedirs(os.path.dirname(conf), exist_ok=True)
+        photo = self.picture("cat.bmp", 200, 150)
+        for case in ("FIFO", "link to a FIFO"):
+            with self.subTest(case):
+                fifo = conf if case == "FIFO" else os.path.join(self.desk.home, "fifo")
+                os.mkfifo(fifo)
+                if fifo != conf:
+                    os.symlink(fifo, conf)
+                try:
+                    p = self.start()
+                    s = SettingsWindow(p)
+                    s.wait_shown()
+                    s.choose_file(photo)
+                    self.assertEqual(p.terminate(), 0)
+                    self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
+                    self.assertEqual(os.path.islink(conf), fifo != conf)
+                    self.assertIn(f'"{photo}"'.encode(), p.ini())
+                finally:
+                    for path in {conf, fifo}:
+                        if os.path.lexists(path):
+                            os.remove(path)
+
+
+class CutShortSaves(DesktopTest):
+    def test_a_killed_saves_leftover_goes_at_the_next_start_and_nothing_else(self):
+        p = self.start(b'0,"",0,0,0,0\r\n' * 5)
+        self.assertEqual(p.terminate(), 0)
+        leftover = os.path.join(p.dir, "photo.ini.somorea-Ab12Cd")
+        others = [os.path.join(p.dir, name) for name in ("photo.ini.backup", "photo.ini.old")]
+        for path in [leftover] + others:
+            with open(path, "wb") as f:
+                f.write(b'1,"/p/a.jpg",600,1440')
+        p = self.start(start_dir=p.dir)
+        self.assertFalse(os.path.exists(leftover))
+        self.assertTrue(all(os.path.exists(path) for path in others))
+        self.assertEqual(p.terminate(), 0)
+
+    def test_a_file_size_limit_fails_the_save_with_its_message_and_the_program_ends_in_order(self):
+        """ulimit -f: a write beyond it fails instead of ending the program by SIGXFSZ. A long
+        path makes the record larger than the limit, which leaves room for the message."""
+        folder = os.path.join(self.desk.home, *(["x" * 200] * 3))
+        os.makedirs(folder, exist_ok=True)
+        photo = make_picture(os.path.join(folder, "cat.jpg"), 200, 150)
+        ini = f'1,"{photo}",600,1440,3030,2280\r\n'.encode()
+        wrapper = os.path.join(self.fresh_dir(), "limited")
+        with open(wrapper, "w") as f:
+            f.write(f'#!/bin/sh\nulimit -f 1\nexec "{os.path.abspath(BIN)}" "$@"\n')
+        os.chmod(wrapper, 0o755)
+        p = self.start(ini, binary=wrapper)
+        wait_for(lambda: self.desk.mapped(p.window("Form2")), what="the restored frame")
+        self.assertEqual(p.terminate(), 0)
+        self.assertIn("配置を保存できませんでした", p.stderr())
+        self.assertIn(os.strerror(errno.EFBIG), p.stderr())
+        self.assertEqual(p.ini(), ini)
+        self.assertEqual(os.listdir(p.dir), ["photo.ini"])
+
+    fresh_dir = SpecialFiles.fresh_dir
 
 
 class OddNames(DesktopTest):

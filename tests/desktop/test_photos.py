@@ -7,8 +7,8 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import (CORNERS, DesktopTest, SettingsWindow, make_corner_photo, tag_orientation,
-                     wait_corners, wait_for)
+from desktop import (CORNERS, DesktopTest, SettingsWindow, make_corner_photo, round_half_up,
+                     tag_orientation, wait_corners, wait_for)
 
 RED, BLUE = (255, 0, 0), (0, 0, 255)
 
@@ -113,6 +113,58 @@ class Photos(PhotoTest):
         wait_for(lambda: self.geometry(frame) == (x, y, 800, 600), what="back to 800 × 600")
         self.assertCorners(frame)
 
+
+class DpiChanges(PhotoTest):
+    """The screen's dpi changes between runs (a new monitor, a new scale): each photo keeps its
+    own size, a wheel size its pixels, and photo.ini its bytes."""
+
+    def set_dpi(self, dpi):
+        self.desk.x(["xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set",
+                     "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n"])
+
+    def test_photos_keep_their_sizes_and_photo_ini_its_bytes(self):
+        self.addCleanup(self.set_dpi, self.dpi)
+        small = self.picture("small.jpg", 100, 80, "red")
+        large = self.picture("large.jpg", 240, 160, "blue")
+        # From an empty folder: two photos chosen through the dialog and marked, the second hung
+        # and made one notch smaller with the wheel.
+        p, s = self.open_window()
+        s.choose_file(small)
+        s.click("Check1")
+        s.select_slot(2)
+        s.choose_file(large)
+        s.click("Check1")
+        form3 = self.hang(p, s, "Form3")
+        x, y, w, h = self.geometry(form3)
+        self.assertEqual((w, h), (240, 160))
+        self.desk.move(x + w // 2, y + h // 2)
+        self.desk.xdotool("click", "5")
+        wait_for(lambda: self.geometry(form3)[2:] == (218, 145), what="one notch smaller")
+        p.terminate()
+        self.assertEqual(p.wait_exit(), 0)
+        written = p.ini()
+        records = self.records(p)
+        self.assertEqual(records[0][4:], [b"1530", b"1230"])
+        self.assertEqual(records[1][4:], [b"3300", b"2205"])  # (218 + 2) × 15, (145 + 2) × 15
+        for dpi in (144, 120, 96):
+            with self.subTest(dpi=dpi):
+                self.set_dpi(dpi)
+                again = self.start(start_dir=p.dir)
+                shown = {}
+                for title in ("Form2", "Form3"):
+                    frame = again.window(title)
+                    wait_for(lambda: self.desk.mapped(frame), what=title + " restored")
+                    shown[title] = self.geometry(frame)
+                again.terminate()
+                self.assertEqual(again.wait_exit(), 0)
+                # Placed by the twips of its record, at this dpi's pixels.
+                for title, record, size in (("Form2", records[0], (100, 80)),
+                                            ("Form3", records[1], (218, 145))):
+                    place = tuple(round_half_up(int(record[i]) * dpi / 1440) for i in (3, 2))
+                    self.assertEqual(shown[title], place + size, title)
+                self.assertEqual(self.records(again)[:2], records[:2])
+                if dpi == 96:
+                    self.assertEqual(again.ini(), written)
 
 class FileDialogFolder(PhotoTest):
     def test_the_dialog_starts_in_the_pictures_folder_then_where_the_last_photo_was(self):

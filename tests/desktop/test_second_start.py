@@ -138,6 +138,72 @@ class SecondStartSocket(DesktopTest):
         first = self.start_hidden(env, start_dir=start_dir)
         self.assertHandsOver(first, env)
 
+    def starts(self, folder, count):
+        """count starts of the program in the folder at the same moment, not waited for."""
+        procs = [self.desk.spawn([os.path.abspath(BIN)], cwd=folder) for _ in range(count)]
+        self.addCleanup(lambda: [(p.kill(), p.wait()) for p in procs if p.poll() is None])
+        return procs
+
+    def test_starts_at_the_same_moment_run_one_copy(self):
+        # A big photo makes the start-up long, the time in which a late claim lets others in.
+        folder = tempfile.mkdtemp(prefix="somorea-run-", dir=self.desk.home)
+        big = self.picture("big.jpg", 3000, 2000)
+        with open(os.path.join(folder, "photo.ini"), "w") as f:
+            f.write(f'1,"{big}",600,1440,3030,2280\r\n')
+        procs = self.starts(folder, 8)
+        wait_for(lambda: sum(p.poll() is None for p in procs) <= 1, 30,
+                 what="every start but one handing over")
+        time.sleep(1)
+        running = [p for p in procs if p.poll() is None]
+        self.assertEqual(len(running), 1)
+        self.assertEqual([p.returncode for p in procs if p is not running[0]], [0] * 7)
+        # The one copy serves the requests that came while it started: its window comes up.
+        wait_for(lambda: any(self.desk.mapped(w) for w in self.desk.search_name(
+            "^ソモレア$", pid=running[0].pid)), 20, what="the settings window")
+        os.kill(running[0].pid, signal.SIGTERM)
+        self.assertEqual(running[0].wait(10), 0)
+        with open(os.path.join(folder, "photo.ini"), "rb") as f:
+            self.assertEqual(f.read().count(b"\r\n"), 5)
+
+    def test_a_copy_that_cannot_answer_now_is_never_joined_by_a_second(self):
+        first = self.start_hidden()
+        os.kill(first.pid, signal.SIGSTOP)
+        self.addCleanup(lambda: first.running() and os.kill(first.pid, signal.SIGCONT))
+        # More starts than a short queue holds, all while the copy takes no call.
+        procs = self.starts(first.dir, 24)
+        for p in procs:
+            self.assertEqual(p.wait(30), 0)
+        os.kill(first.pid, signal.SIGCONT)
+        wait_for(lambda: self.desk.mapped(first.settings_window()),
+                 what="the running copy's settings window")
+        self.assertTrue(first.running())
+        self.assertEqual(first.terminate(), 0)
+
+    def test_a_copy_removes_only_the_socket_it_made(self):
+        first = self.start_hidden()
+        path = os.path.join(self.desk.home, socket_name(first.dir))
+        # Another socket now holds the name: the copy's end leaves it be.
+        os.rename(path, path + ".moved")
+        stand_in = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(stand_in.close)
+        stand_in.bind(path)
+        self.assertEqual(first.terminate(), 0)
+        self.assertTrue(stat.S_ISSOCK(os.lstat(path).st_mode))
+        os.unlink(path)
+        os.unlink(path + ".moved")
+
+    def test_the_socket_of_a_copy_that_was_killed_is_taken_over(self):
+        first = self.start_hidden()
+        first.terminate(signal.SIGKILL)
+        path = os.path.join(self.desk.home, socket_name(first.dir))
+        self.assertTrue(stat.S_ISSOCK(os.lstat(path).st_mode))
+        second = self.start(start_dir=first.dir)
+        wait_for(lambda: second.windows("Form2") and self.desk.mapped(second.window("Form2")),
+                 what="the restored frame")
+        self.assertHandsOver(second)
+        self.assertEqual(second.terminate(), 0)
+        self.assertFalse(os.path.lexists(path))
+
     def test_callers_that_say_nothing_never_freeze_the_running_copy(self):
         first = self.start_hidden()
         path = os.path.join(self.desk.home, socket_name(first.dir))

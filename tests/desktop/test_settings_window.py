@@ -157,7 +157,7 @@ class SettingsWindowAt96Dpi(SettingsWindowTest):
                  if shot.pixel(i, j) != background
                  and not any(x <= i < x + cw and y <= j < y + ch for x, y, cw, ch in places)]
         self.assertEqual(stray, [])
-        # The menu bar above the client area shows "ヘルプ" alone: one word of ink, at the left.
+        # The menu bar above the client area shows "ヘルプ" and "設定", at the left.
         x, y, ww, hh, _ = self.desk.geometry(s.wid)
         bar = self.desk.grab(x, y, ww, oy - y, "menu-bar-96dpi")
         words = column_groups(bar.dark_mask((x, y, ww, oy - y)))

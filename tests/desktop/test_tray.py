@@ -5,6 +5,7 @@ import os
 import stat
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 import urllib.request
@@ -65,7 +66,7 @@ class TrayMenu(DesktopTest):
         self.assertTrue(self.desk.mapped(frame))
         self.assertFalse(self.desk.mapped(p.settings_window()))
 
-    def test_the_tray_click_stops_the_hover_timer_of_a_frame_hidden_over_the_icon(self):
+    def test_the_tray_click_stops_the_hover_timer_and_shows_a_frame_hidden_over_the_icon(self):
         # A first run only tells where the icon docks; then a pinned frame covers it.
         first = self.start()
         ix, iy = self.desk.tray_icon_centre(first.pid)
@@ -88,11 +89,19 @@ class TrayMenu(DesktopTest):
         wait_for(lambda: self.desk.popups(p.pid), what="the operations menu")
         self.desk.xdotool("key", "Escape")
         wait_for(lambda: not self.desk.popups(p.pid), what="the menu closed")
-        # With its timer stopped the frame stays hidden after the pointer has left. A drag of the
-        # other frame lets many timer periods pass on the program's own loop first.
+        # With its timer stopped the frame is back where it stood, still pinned, and stays shown
+        # with the pointer over it. A drag of the other frame that ends there lets many timer
+        # periods pass on the program's own loop first.
+        wait_for(lambda: self.desk.mapped(frame), 2, what="the frame shown again")
+        self.assertEqual(self.desk.geometry(frame)[:4], (left, top, 60, 40))
+        self.assertIn(ABOVE, self.desk.net_wm_state(frame))
         self.desk.drag(350, 340, 390, 340)
         wait_for(lambda: self.desk.geometry(mark)[:2] == (340, 300), what="the marker dragged")
-        self.assertFalse(self.desk.mapped(frame))
+        self.desk.move(ix, iy)
+        deadline = time.monotonic() + 0.5
+        while time.monotonic() < deadline:
+            self.assertTrue(self.desk.mapped(frame), "the frame shown over the icon")
+            time.sleep(0.05)
         self.assertEqual(p.windows("Form2"), [frame])
 
     def test_change_photo_shows_the_settings_window(self):
@@ -153,8 +162,16 @@ class HelpMenu(DesktopTest):
         self.script("xdg-open", f'printf "%s\\n" "$@" > "{self.opened}.part"\n'
                                 f'mv "{self.opened}.part" "{self.opened}"\n')
         self.script("xdg-mime", '[ "$*" = "query default text/plain" ] && echo editor.desktop\n')
+        self.entry("editor.desktop", "Name=Editor\nExec=editor %F\n")
         if os.path.exists(self.opened):
             os.remove(self.opened)
+
+    def entry(self, name, body):
+        """A desktop entry in the user's applications folder."""
+        folder = os.path.join(self.desk.home, ".local", "share", "applications")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\n" + body)
 
     def script(self, name, body):
         path = os.path.join(self.bin, name)
@@ -204,9 +221,18 @@ class HelpMenu(DesktopTest):
                          os.path.join(prefix, "share", "somorea", "help.txt"))
 
     def test_without_a_program_for_text_the_program_shows_help_txt_itself(self):
-        # The desktop names no program for text files: the opener would fall back to a
-        # terminal editor or to nothing.
-        self.script("xdg-mime", "exit 0\n")
+        # The desktop names no program for text files (the opener would fall back to a
+        # terminal editor or to nothing), names one that runs in a terminal (vim on Debian,
+        # in a terminal without Japanese), or names one no applications folder holds.
+        self.entry("vim.desktop", "Name=Vim\nExec=vim %F\nTerminal=true\n")
+        for case, answer in (("no program", ""), ("a terminal program", "vim.desktop"),
+                             ("an entry that is not there", "gone.desktop")):
+            with self.subTest(case):
+                self.script("xdg-mime", f'[ "$*" = "query default text/plain" ] && '
+                                        f'echo {answer}\nexit 0\n')
+                self.shows_help_itself()
+
+    def shows_help_itself(self):
         p, settings = self.start_settings()
         self.help_item(p, settings, HOW_TO)
         window = p.window("使い方")
@@ -224,6 +250,7 @@ class HelpMenu(DesktopTest):
         wait_for(lambda: not p.windows("使い方") or not self.desk.mapped(window),
                  what="the help window closed")
         self.assertTrue(p.running())
+        self.assertEqual(p.terminate(), 0)
 
     def test_version_information_shows_its_message_box(self):
         p, settings = self.start_settings()

@@ -10,7 +10,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 BUILD = os.environ.get("SOMOREA_BUILD") or os.path.join(SOURCE, "build")
 CMAKE = os.environ.get("SOMOREA_CMAKE") or "cmake"
-CPACK = os.environ.get("SOMOREA_CPACK") or "cpack"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 # Everything an install puts under its prefix, with its mode. Nothing else may appear.
@@ -22,10 +21,7 @@ FILES = {
     "share/icons/hicolor/scalable/apps/somorea.svg": 0o644,
     "share/man/man1/somorea.1.gz": 0o644,
     "share/man/man1/somorea-launch.1.gz": 0o644,
-    "share/doc/somorea/changelog.gz": 0o644,
-    "share/doc/somorea/copyright": 0o644,
     "share/metainfo/org.example.somorea.metainfo.xml": 0o644,
-    "share/lintian/overrides/somorea": 0o644,
     **{f"share/icons/hicolor/{n}x{n}/apps/somorea.png": 0o644 for n in ICON_SIZES},
 }
 

@@ -52,7 +52,7 @@ class StagedInstall(unittest.TestCase):
         self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
         entry = staging.desktop_entry(desktop)
         for key, value in {"Type": "Application", "Name": "Somorea", "Name[ja]": "ソモレア",
-                           "Exec": "somorea-launch",
+                           "Exec": "somorea-launch %F",
                            "Icon": "somorea", "Terminal": "false",
                            "StartupNotify": "false"}.items():
             self.assertEqual(entry.get(key), value, key)
@@ -61,6 +61,8 @@ class StagedInstall(unittest.TestCase):
         self.assertTrue(entry["GenericName"].isascii() and entry["Comment"].isascii())
         self.assertFalse(entry["GenericName[ja]"].isascii() or entry["Comment[ja]"].isascii())
         self.assertEqual(entry["Categories"].split(";"), ["Graphics", "Photography", ""])
+        # A file manager offers it under "Open with" for the pictures the dialog offers.
+        self.assertEqual(entry["MimeType"].split(";"), ["image/bmp", "image/jpeg", "image/gif", ""])
         # Found by its name in either script and by what it is, in English and Japanese, in
         # every language.
         for key in ("Keywords", "Keywords[ja]"):
@@ -158,7 +160,6 @@ class Launcher(unittest.TestCase):
         with open(stub, "w") as f:
             f.write(STUB)
         os.chmod(stub, 0o755)
-        cls.shipped = os.path.join(cls.prefix, "share", "somorea", "help.txt")
 
     @classmethod
     def tearDownClass(cls):
@@ -216,8 +217,8 @@ class Launcher(unittest.TestCase):
                 self.assertEqual(status, 3, err)  # the program's own status: it was exec'd
                 self.assertEqual(err, "")
                 self.assertEqual(recorded, [os.path.realpath(expected()), "two words", "--x"])
-                self.assertTrue(filecmp.cmp(os.path.join(expected(), "help.txt"), self.shipped,
-                                            shallow=False))
+                # The help menu opens the installed help.txt: no copy that an upgrade leaves old.
+                self.assertEqual(os.listdir(expected()), [])
                 self.assertEqual(sorted(os.listdir(self.elsewhere)), [])
                 self.assertFalse(os.path.exists(os.path.join(self.home, "relative")))
 
@@ -242,16 +243,6 @@ class Launcher(unittest.TestCase):
         self.assertNotEqual(status, 3)
         self.assertTrue(err)
         self.assertIsNone(recorded)
-
-    def test_without_a_shipped_help_the_program_still_starts(self):
-        bare = os.path.join(self.home, "bare", "bin")
-        os.makedirs(bare)
-        for name in ("somorea-launch", "somorea"):
-            shutil.copy2(os.path.join(self.prefix, "bin", name), bare)
-        status, err, recorded = self.launch(launcher=os.path.join(bare, "somorea-launch"))
-        folder = os.path.join(self.home, ".config", "somorea")
-        self.assertEqual((status, err, recorded[0]), (3, "", os.path.realpath(folder)))
-        self.assertEqual(os.listdir(folder), [])
 
     def test_the_launcher_is_plain_posix_sh(self):
         with open(self.launcher) as f:

@@ -1,5 +1,6 @@
 """The READMEs' key to the Japanese texts: every text the program shows is in the English
-README's table with its meaning, and the Japanese README's table lists the same texts."""
+README's table with its meaning, and the Japanese README's table lists the same texts. And the
+three things a new user reads wrong, each said in one line where they first look."""
 
 import os
 import re
@@ -60,6 +61,33 @@ class JapaneseKey(unittest.TestCase):
         english = [r[0] for r in table("README.md", "The Japanese texts in English")]
         japanese = [r[0] for r in table("README.ja.md", "日本語の表示と英語の意味")]
         self.assertEqual(japanese, english)
+
+
+# What a screen shows of a file opened at its top.
+FIRST_SCREEN = 24
+# Each note as the words that one line of the file says it in.
+NOTES = {
+    "README.md": (("次回起動時に表示する", "unticked", "next start"),
+                  ("close box ends the program",),
+                  ("terminal", "that folder", "menu entry", "~/.config/somorea")),
+    "README.ja.md": (("「次回起動時に表示する」", "付いていません", "次の起動では表示されません"),
+                     ("閉じるボタン", "終了"),
+                     ("端末から起動", "そのフォルダー", "メニューから起動", "~/.config/somorea")),
+    "help.txt": (("「次回起動時に表示する」", "付いていません", "次の起動では表示されません"),
+                 ("閉じるボタン", "終了"),
+                 ("端末から起動", "そのフォルダー", "メニューから起動", "~/.config/somorea")),
+}
+
+
+class NewcomerNotes(unittest.TestCase):
+    def test_each_note_is_one_line_of_the_first_screen(self):
+        for name, notes in NOTES.items():
+            with open(os.path.join(staging.SOURCE, name), encoding="utf-8") as f:
+                top = f.read().splitlines()[:FIRST_SCREEN]
+            for words in notes:
+                with self.subTest(file=name, note=words[0]):
+                    self.assertTrue(any(all(w in line for w in words) for line in top),
+                                    f"no line of {name}'s first screen says {words}")
 
 
 if __name__ == "__main__":

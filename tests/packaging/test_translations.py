@@ -62,9 +62,10 @@ class Translations(unittest.TestCase):
     def test_the_window_and_each_menu_give_every_access_key_once(self):
         # Alt and a letter reaches one thing: the window's controls and its menu bar share the
         # letters, each menu's items theirs.
-        groups = {"window": [("Form1", None), ("menu", "操作"), ("menu", "ヘルプ")],
+        groups = {"window": [("Form1", None), ("menu", "操作"), ("menu", "ヘルプ"), ("menu", "設定")],
                   "operations": [("menu", s) for s in ("写真の変更", "写真を外す", "手前表示解除", "終了")],
-                  "help": [("menu", s) for s in ("使い方", "バージョン情報")]}
+                  "help": [("menu", s) for s in ("使い方", "バージョン情報")],
+                  "settings": [("menu", "ログイン時に起動")]}
         keys = {name: [] for name in groups}
         for context, source, translation in messages(TS):
             m = re.search(r"&(\w)", translation.text or "")

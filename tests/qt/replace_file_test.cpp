@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/app.h"
 #include "platform/qt/qt_application.h"
 
 namespace {
@@ -53,18 +55,18 @@ TEST_F(ReplaceFile, AFailurePartWayLeavesTheOldFileByteForByte) {
   const auto path = (dir / "photo.ini").string();
   const std::string old = "1,\"/p/cat.jpg\",600,1440,3030,2280\r\n";
   ASSERT_EQ(g_desktop->replaceFile(path, old), "");
-  // A disk that fills after 16 bytes: the file-size limit makes the write fail part-way.
+  // A disk that fills after 16 bytes: the file-size limit (ulimit -f) makes the write fail
+  // part-way, and the signal it raises does not end the program.
   const pid_t child = fork();
   if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
     rlimit limit{16, 16};
     setrlimit(RLIMIT_FSIZE, &limit);
     const std::string error = g_desktop->replaceFile(path, std::string(4096, 'x'));
-    _exit(error.empty() ? 1 : 0);
+    _exit(error == std::strerror(EFBIG) ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
   EXPECT_EQ(Slurp(path), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
@@ -159,13 +161,18 @@ TEST_F(ReplaceFile, OnlyRegularFilesAreReadAndNothingBlocks) {
   EXPECT_EQ(g_desktop->readFile(link.string(), 1 << 20), "1,\"\",0,0,0,0\r\n");
 }
 
-// Presses OK on the program's message box once it is open: the box waits in a loop of its own.
-void PressOkSoon(std::vector<std::string>& order) {
-  QTimer::singleShot(300, [&order] {
+// Once the program's message box is open (it waits in a loop of its own): OK is pressed on it,
+// or the program is sent SIGTERM, as a log-out or `kill` does.
+void AnswerTheBoxSoon(std::vector<std::string>& order, bool bySignal) {
+  QTimer::singleShot(300, [&order, bySignal] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->isVisible() && w->inherits("QMessageBox")) {
         order.push_back("box");
-        w->close();
+        if (bySignal) {
+          ::raise(SIGTERM);
+        } else {
+          w->close();
+        }
       }
     }
   });
@@ -185,23 +192,63 @@ void InChild(const std::function<bool()> check) {
 }
 
 // An error that leaves a handler, or the start before the message loop: the program's layout
-// is saved first, the error is shown, and the program ends with exit code 3.
-TEST(HandlerFault, IsCaughtSavedFirstShownAndEndsWithCodeThree) {
-  InChild([] {
-    std::vector<std::string> order;
-    g_desktop->onFault = [&] { order.push_back("saved"); };
-    QTimer::singleShot(0, [] { throw std::out_of_range("slot number outside 1 to 5"); });
-    PressOkSoon(order);
-    const int code = QApplication::exec();
-    return code == 3 && order == std::vector<std::string>{"saved", "box"};
-  });
-  InChild([] {
-    std::vector<std::string> order;
-    g_desktop->onFault = [&] { order.push_back("saved"); };
-    PressOkSoon(order);
-    const bool went = g_application->guard([] { throw std::runtime_error("at the start"); });
-    return !went && order == std::vector<std::string>{"saved", "box"};
-  });
+// is saved first, the error is shown, and the program ends with exit code 3, when OK is pressed
+// or when the desktop asks it to end while the box waits (the box never holds up a log-out).
+TEST(HandlerFault, IsSavedFirstShownAndEndsWithCodeThree) {
+  for (const bool inHandler : {true, false}) {
+    for (const bool bySignal : {false, true}) {
+      SCOPED_TRACE(std::string(inHandler ? "in a handler" : "at the start") +
+                   (bySignal ? ", SIGTERM" : ", OK"));
+      InChild([inHandler, bySignal] {
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("somorea-fault-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        bool saved = false;
+        int code = 0;
+        std::vector<std::string> order;
+        {
+          // The child's own start directory.
+          std::filesystem::current_path(dir);
+          somorea::App app(*g_desktop);
+          AnswerTheBoxSoon(order, bySignal);
+          if (inHandler) {
+            app.Main();
+            QTimer::singleShot(0, [] { throw std::out_of_range("slot number outside 1 to 5"); });
+            code = QApplication::exec();
+          } else {
+            const bool went = app.RunGuarded([&app] {
+              app.Main();
+              throw std::runtime_error("at the start");
+            });
+            code = went ? 0 : 3;
+          }
+          const std::string ini = Slurp(dir / "photo.ini");
+          saved = std::count(ini.begin(), ini.end(), '\n') == 5;
+        }
+        std::filesystem::remove_all(dir);
+        return code == 3 && saved && order == std::vector<std::string>{"box"};
+      });
+    }
+  }
+}
+
+// The user's own settings go to somorea.conf in their configuration, section by section, and
+// come back as they were written; one never written is none.
+TEST(UserSetting, KeptInSomoreaConf) {
+  EXPECT_EQ(g_desktop->userSetting("PhotoSizes", "_2Fnowhere_2Fphoto.ini"), std::nullopt);
+  g_desktop->setUserSetting("PhotoSizes", "_2Fhome_2Fyuki_2Fphoto.ini",
+                            "1530 1230;;3300 2205 218 145;;");
+  g_desktop->setUserSetting("PhotoSizes", "_2Ftmp_2Fphoto.ini", "");
+  EXPECT_EQ(g_desktop->userSetting("PhotoSizes", "_2Fhome_2Fyuki_2Fphoto.ini"),
+            "1530 1230;;3300 2205 218 145;;");
+  EXPECT_EQ(g_desktop->userSetting("PhotoSizes", "_2Ftmp_2Fphoto.ini"), "");
+  const std::string conf =
+      Slurp(std::filesystem::path(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString()) /
+            "somorea" / "somorea.conf");
+  EXPECT_NE(conf.find("[PhotoSizes]\n"), std::string::npos) << conf;
+  EXPECT_NE(conf.find("\n_2Fhome_2Fyuki_2Fphoto.ini=\"1530 1230;;3300 2205 218 145;;\"\n"),
+            std::string::npos)
+      << conf;
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ struct Case {
   Action action;
   MenuCommand menu = MenuCommand::kChange;
   const char* error = "";
+  std::vector<std::string> files = {};
+  bool autostart = false;
 };
 
 TEST(CommandLine, Table) {
@@ -32,17 +34,53 @@ TEST(CommandLine, Table) {
       {{"--menu", "手前表示解除"}, Action::kMenu, MenuCommand::kRelease},
       {{"--menu=終了"}, Action::kMenu, MenuCommand::kExit},
       {{"--menu", "exit", "--help"}, Action::kHelp},
-      {{"--menu"}, Action::kUsageError, {}, "--menu needs a command"},
+      {{"--menu"}, Action::kUsageError, {}, "option '--menu' needs a command"},
       {{"--menu="}, Action::kUsageError, {}, "unknown menu command ''"},
       {{"--menu", "Exit"}, Action::kUsageError, {}, "unknown menu command 'Exit'"},
       {{"--menu", "--help"}, Action::kUsageError, {}, "unknown menu command '--help'"},
-      {{"--menu", "exit", "--menu", "exit"}, Action::kUsageError, {}, "--menu is given twice"},
+      {{"--menu", "exit", "--menu", "exit"},
+       Action::kUsageError,
+       {},
+       "option '--menu' is given twice"},
+      {{"--menux"}, Action::kUsageError, {}, "unknown option '--menux'"},
       {{"--helpme"}, Action::kUsageError, {}, "unknown option '--helpme'"},
       {{"-platform", "xcb"}, Action::kUsageError, {}, "unknown option '-platform'"},
       {{"--help", "-x"}, Action::kUsageError, {}, "unknown option '-x'"},
       {{"-"}, Action::kUsageError, {}, "unknown option '-'"},
-      {{"photo.ini"}, Action::kUsageError, {}, "unexpected argument 'photo.ini'"},
-      {{""}, Action::kUsageError, {}, "unexpected argument ''"},
+      {{""}, Action::kUsageError, {}, "an empty file name"},
+      // Photos to hang, also after the options have ended.
+      {{"photo.ini"}, Action::kStart, {}, "", {"photo.ini"}},
+      {{"/p/a.jpg", "b c.jpg"}, Action::kStart, {}, "", {"/p/a.jpg", "b c.jpg"}},
+      {{"--", "-a.jpg", "--help", "--"}, Action::kStart, {}, "", {"-a.jpg", "--help", "--"}},
+      {{"a.jpg", "--", "--version"}, Action::kStart, {}, "", {"a.jpg", "--version"}},
+      {{"a.jpg", "--help"}, Action::kHelp},
+      {{"a.jpg", "--bogus"}, Action::kUsageError, {}, "unknown option '--bogus'"},
+      {{"--", ""}, Action::kUsageError, {}, "an empty file name"},
+      {{"--menu", "exit", "a.jpg"},
+       Action::kUsageError,
+       {},
+       "photos to hang cannot go with '--menu'"},
+      {{"--", "--menu", "exit"}, Action::kStart, {}, "", {"--menu", "exit"}},
+      // Start at log-in.
+      {{"--autostart", "on"}, Action::kAutostart, {}, "", {}, true},
+      {{"--autostart=off"}, Action::kAutostart, {}, "", {}, false},
+      {{"--autostart"}, Action::kUsageError, {}, "option '--autostart' needs 'on' or 'off'"},
+      {{"--autostart", "yes"},
+       Action::kUsageError,
+       {},
+       "option '--autostart' takes 'on' or 'off', not 'yes'"},
+      {{"--autostart", "on", "--autostart=off"},
+       Action::kUsageError,
+       {},
+       "option '--autostart' is given twice"},
+      {{"--autostart", "on", "a.jpg"},
+       Action::kUsageError,
+       {},
+       "photos to hang cannot go with '--autostart'"},
+      {{"--autostart", "on", "--menu", "exit"},
+       Action::kUsageError,
+       {},
+       "options '--menu' and '--autostart' cannot go together"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -53,6 +91,10 @@ TEST(CommandLine, Table) {
     if (c.action == Action::kMenu) {
       EXPECT_EQ(line.menu, c.menu);
     }
+    if (c.action == Action::kAutostart) {
+      EXPECT_EQ(line.autostart, c.autostart);
+    }
+    EXPECT_EQ(line.files, c.files);
     EXPECT_EQ(line.error, c.error);
   }
 }
@@ -62,26 +104,48 @@ TEST(CommandLine, AnsweredOnTheTerminal) {
     std::vector<std::string> args;
     std::optional<int> code;
     bool onOut;
-    const char* contains;
+    const char* said;  // the whole answer, or a part of it
+    bool whole = false;
   };
   const Answer answers[] = {
       {{"--help"}, 0, true, "photo.ini"},
-      {{"--version"}, 0, true, "somorea (ソモレア) " SOMOREA_TEST_VERSION "\n"},
-      {{"--bogus"}, 2, false, "somorea: unknown option '--bogus'\n\nUsage: somorea"},
-      {{}, std::nullopt, true, ""},
-      {{"--menu", "exit"}, std::nullopt, true, ""},
+      {{"--help"}, 0, true, "  --              end the options"},
+      {{"--version"},
+       0,
+       true,
+       "somorea (ソモレア) " SOMOREA_TEST_VERSION "\nCopyright (c) 2026 ソモレア developers\n"
+       "License: MIT (Expat) <https://opensource.org/license/mit>\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n",
+       true},
+      // One line says what is wrong, the next where to read more: not the whole usage.
+      {{"--bogus"},
+       2,
+       false,
+       "somorea: unknown option '--bogus'\nTry 'somorea --help' for more information.\n",
+       true},
+      {{"--menu"},
+       2,
+       false,
+       "somorea: option '--menu' needs a command\nTry 'somorea --help' for more information.\n",
+       true},
+      {{}, std::nullopt, true, "", true},
+      {{"a.jpg"}, std::nullopt, true, "", true},
+      {{"--menu", "exit"}, std::nullopt, true, "", true},
+      {{"--autostart", "on"}, std::nullopt, true, "", true},
   };
   for (const Answer& a : answers) {
-    SCOPED_TRACE(a.contains);
+    SCOPED_TRACE(a.said);
     std::ostringstream out, err;
     EXPECT_EQ(AnswerOnTerminal(ParseCommandLine(a.args), out, err), a.code);
     const std::string& said = a.onOut ? out.str() : err.str();
     const std::string& silent = a.onOut ? err.str() : out.str();
-    EXPECT_NE(said.find(a.contains), std::string::npos) << said;
-    EXPECT_EQ(silent, "");
-    if (!a.code) {
-      EXPECT_EQ(said, "");
+    if (a.whole) {
+      EXPECT_EQ(said, a.said);
+    } else {
+      EXPECT_NE(said.find(a.said), std::string::npos) << said;
     }
+    EXPECT_EQ(silent, "");
   }
 }
 
@@ -98,10 +162,40 @@ TEST(RequestLines, RoundTripAndStrangers) {
   const auto show = tray::ParseRequestLine(tray::ShowRequestLine());
   ASSERT_TRUE(show);
   EXPECT_EQ(show->kind, tray::Request::Kind::kShow);
+  EXPECT_EQ(show->stamp, "");
   // What an older start sends: the bare word.
   EXPECT_TRUE(tray::ParseRequestLine("show"));
+  // A start's time stamp rides along with the show request.
+  EXPECT_EQ(tray::ShowRequestLine("4294967295"), "show 4294967295\n");
+  const auto stamped = tray::ParseRequestLine(tray::ShowRequestLine("4294967295"));
+  ASSERT_TRUE(stamped);
+  EXPECT_EQ(stamped->kind, tray::Request::Kind::kShow);
+  EXPECT_EQ(stamped->stamp, "4294967295");
   for (const char* line : {"", "\n", "menu", "menu \n", "menu 終了\n", "menu exit\n\n", "MENU exit",
-                           "show\r\n", "menu exit extra"}) {
+                           "show\r\n", "menu exit extra", "show \n", "show 12a\n", "show -1\n",
+                           "show 12345678901\n", "show 1 2\n", "menu exit 12\n"}) {
+    EXPECT_FALSE(tray::ParseRequestLine(line)) << line;
+  }
+}
+
+TEST(RequestLines, AnOpenLineCarriesAnyNameWhole) {
+  for (const std::string& file :
+       {std::string("/p/a.jpg"), std::string("/p/100% cat.jpg"), std::string("/p/two\nlines.jpg"),
+        std::string("/p/cr\r.jpg"), std::string("/p/nul\0.jpg", 11), std::string("/p/%0A.jpg"),
+        std::string("/p/写真 \"q\" \t.jpg")}) {
+    SCOPED_TRACE(file);
+    const std::string line = tray::OpenRequestLine(file);
+    // One line: its only line end is its last byte.
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    EXPECT_EQ(line.find('\r'), std::string::npos);
+    const auto request = tray::ParseRequestLine(line);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->kind, tray::Request::Kind::kOpen);
+    EXPECT_EQ(request->file, file);
+  }
+  EXPECT_EQ(tray::OpenRequestLine("/p/100%\n.jpg"), "open /p/100%25%0A.jpg\n");
+  for (const char* line : {"open \n", "open", "open /p/%", "open /p/%4", "open /p/%4g.jpg",
+                           "open /p/%0a.jpg", "open /p/a\rb.jpg", "OPEN /p/a.jpg", "open /a\n\n"}) {
     EXPECT_FALSE(tray::ParseRequestLine(line)) << line;
   }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace somorea::photo_ini {
 namespace {
 
@@ -78,7 +81,8 @@ TEST(PhotoIni, ReaderIsLenientWhereItIsSafe) {
 }
 
 TEST(PhotoIni, DamagedRecordsAreRefused) {
-  for (const char* line : {
+  using namespace std::string_literals;
+  for (const std::string& line : std::vector<std::string>{
            "",                                     // empty
            "1,\"/p/a.jpg\",600,1440,3030",         // five fields
            "1,\"/p/a.jpg\",600,1440,3030,2280,9",  // seven fields
@@ -91,6 +95,9 @@ TEST(PhotoIni, DamagedRecordsAreRefused) {
            "1,\"/p/a.jpg\",600,1440,32768,2280",   // a size beyond 16 bits
            "1,\"/p/a.jpg\",600,1440,3030,",        // an empty size
            "1,\"/p/a.jpg\",600,,3030,2280",        // an empty position
+           // a NUL in the path: no file has that name, and the part before it is another
+           "1,\"/p/a\0b.jpg\",600,1440,3030,2280"s,
+           "1,/p/a\0b.jpg,600,1440,3030,2280"s,
        }) {
     EXPECT_FALSE(ReadRecord(line)) << line;
   }

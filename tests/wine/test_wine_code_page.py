@@ -8,6 +8,17 @@ import unittest
 from wine_desktop import TITLE, WineTest, make_picture, wait_for, windows_path
 
 
+def written_back(test, paths):
+    """Starts on records of pictures that are not there, ends, and gives the records that
+    photo.ini then holds with the records it began with."""
+    records = [b'1,"' + path + b'",600,1440,3030,2280' for path in paths]
+    p = test.start(b"\r\n".join(records) + b"\r\n")
+    wait_for(lambda: test.desk.mapped(p.settings_window()), what="the settings window")
+    p.close_settings_window()
+    p.wait_exit()
+    return p.ini().split(b"\r\n"), records
+
+
 class CodePage932(WineTest):
     def test_a_japanese_path_is_read_and_written_in_code_page_932(self):
         folder = os.path.join(self.desk.home, "写真 フォルダ")
@@ -23,18 +34,14 @@ class CodePage932(WineTest):
     def test_records_with_bytes_that_are_no_character_of_the_code_page_come_back_whole(self):
         # Paths of pictures that are not there, as another code page wrote them: "café" of
         # code page 1252 (é is a lead byte in 932, here before "." and before the closing
-        # quote), a lone lead byte at the end, and a Japanese name beside them.
+        # quote), a lone lead byte at the end, a kanji of the NEC-selected rows, which the code
+        # page has twice and writes in the other form (ED 40 as FA 5C), and a Japanese name.
         paths = [b"C:\\nowhere\\caf\xe9.jpg", b"C:\\nowhere\\caf\xe9", b"C:\\nowhere\\\x81",
-                 "C:\\nowhere\\写真\\ｶﾒﾗ.jpg".encode("cp932")]
-        records = [b'1,"' + path + b'",600,1440,3030,2280' for path in paths]
-        p = self.start(b"\r\n".join(records) + b"\r\n")
-        wait_for(lambda: self.desk.mapped(p.settings_window()), what="the settings window")
-        p.close_settings_window()
-        p.wait_exit()
+                 b"C:\\nowhere\\\xed\x40.jpg", "C:\\nowhere\\写真\\ｶﾒﾗ.jpg".encode("cp932")]
+        lines, records = written_back(self, paths)
         # Records that start-up could not use come back whole, byte for byte.
-        lines = p.ini().split(b"\r\n")
         self.assertEqual(len(lines), 6)
-        self.assertEqual(lines[:4], records)
+        self.assertEqual(lines[:5], records)
 
     def test_a_path_outside_the_code_page_is_refused_at_choice_time(self):
         folder = os.path.join(self.desk.home, "pics")
@@ -52,6 +59,21 @@ class CodePage932(WineTest):
         p.close_settings_window()
         p.wait_exit()
         self.assertEqual(p.records()[0][:2], ["0", '""'])
+
+
+class CodePage950(WineTest):
+    """Traditional Chinese: its code page maps the private-use characters, so bytes that are no
+    character of it must stand in as something it cannot write."""
+
+    locale = "zh_TW"
+
+    def test_bytes_that_are_no_character_of_code_page_950_come_back_whole(self):
+        # 82 a0: a lead byte before a byte that ends no character; 80 and ff: no characters;
+        # beside them a name in code page 950.
+        paths = [b"C:\\nowhere\\\x82\xa0.jpg", b"C:\\nowhere\\\x80\xff",
+                 "C:\\nowhere\\照片\\貓.jpg".encode("cp950")]
+        lines, records = written_back(self, paths)
+        self.assertEqual(lines[:3], records)
 
 
 if __name__ == "__main__":

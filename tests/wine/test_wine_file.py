@@ -63,8 +63,24 @@ class Zip(unittest.TestCase):
                 self.assertTrue(text.startswith(b"\xef\xbb\xbf"), name)
                 self.assertNotIn(b"\n", text.replace(b"\r\n", b""), name)
                 text.decode("utf-8")
+            # The help tells of the Windows program only: none of the Linux program's command
+            # line or dock actions, and every section that holds on Windows.
+            help_text = z.read("somorea/help.txt").decode("utf-8-sig")
+            for linux_only in ("--menu", "somorea-launch", "--help", "ドック", "GNOME"):
+                self.assertNotIn(linux_only, help_text)
+            for section in ("■ 写真を飾る", "■ 写真を動かす・手前に固定する", "■ 次回の起動",
+                            "■ 写真を外す・終了する", "■ もう一度起動すると"):
+                self.assertIn(section, help_text)
             readme = z.read("somorea/readme.txt").decode("utf-8-sig")
             self.assertEqual(readme.splitlines()[0], f"ソモレア {version} for Windows")
+            # What a user needs before help.txt, in both languages: where to keep the program
+            # (photo.ini is saved in the folder it starts in), how to start it at log-on (the
+            # Startup folder), and where the help is.
+            for words in (["置き場所", "photo.ini", "書き込める"], ["shell:startup", "作業フォルダー"],
+                          ["help.txt"], ["Where to keep it", "folder you can write to"],
+                          ["Startup folder", "Start in"]):
+                for word in words:
+                    self.assertIn(word, readme)
 
 
 if __name__ == "__main__":

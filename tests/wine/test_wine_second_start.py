@@ -30,6 +30,31 @@ class SecondStart(WineTest):
         first.wait_exit()
         self.assertEqual(first.ini().count(b"\r\n"), 5)
 
+    def test_a_second_start_brings_a_covered_settings_window_to_the_front(self):
+        first = self.start()  # an empty folder: the settings window shows
+        settings = first.settings_window()
+        wait_for(lambda: self.desk.mapped(settings), what="the settings window shown")
+        x, y, w, h, _ = self.desk.geometry(settings)
+        other = self.desk.spawn(["xmessage", "-geometry", f"{w + 60}x{h + 60}+{x - 30}+{y - 30}",
+                                 "another program"])
+        self.addCleanup(lambda: (other.kill(), other.wait()))
+        xm = wait_for(lambda: [v for v in self.desk.search_name("^xmessage$")
+                               if self.desk.mapped(v)], what="the other window")[0]
+        self.desk.xdotool("windowactivate", xm)
+        wait_for(lambda: self.desk.active_window() == xm, what="the other window active")
+        top = self.desk.top_level
+
+        def in_front(a, b):
+            stacking = self.desk.server_stacking()
+            return stacking.index(top(a)) < stacking.index(top(b))
+
+        wait_for(lambda: in_front(xm, settings), what="the settings window covered")
+        self.assertEqual(self.second_start(first.dir).returncode, 0)
+        wait_for(lambda: in_front(settings, xm), what="the settings window in front")
+        # (Not the focus too: Wine hands the X focus to its windows only while one of them has
+        # it, and here another X program's window has it.)
+        self.assertTrue(first.running())
+
     def test_the_folder_is_compared_without_regard_to_case(self):
         folder = os.path.join(self.desk.home, "Photos")
         os.makedirs(folder)
@@ -42,6 +67,29 @@ class SecondStart(WineTest):
         batch = os.path.join(self.desk.home, "again.bat")
         with open(batch, "w", newline="") as f:
             f.write(f'cd /d {windows_path(folder).upper()}\r\n"{windows_path(EXE)}"\r\n')
+        done = subprocess.run(["wine", "cmd", "/c", windows_path(batch)], env=self.desk.env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=30)
+        self.assertEqual(done.returncode, 0)
+        wait_for(lambda: self.desk.mapped(first.settings_window()),
+                 what="the running copy's settings window")
+        self.assertEqual(len(self.desk.wine_tray_icons()), 1)
+
+    def test_the_folder_is_one_whatever_drive_reaches_it(self):
+        folder = os.path.join(self.desk.home, "Shared")
+        os.makedirs(folder)
+        cat = self.picture("cat.bmp", 100, 80, "red")
+        with open(os.path.join(folder, "photo.ini"), "w", newline="") as f:
+            f.write(f'1,"{windows_path(cat)}",1500,3000,1530,1230\r\n')
+        first = self.start(start_dir=folder)
+        first.mapped_window("Form2")
+        # The folder mapped as a drive of its own, as a network share is: P:\ is Z:\...\Shared.
+        drive = os.path.join(self.desk.prefix, "dosdevices", "p:")
+        os.symlink(folder, drive)
+        self.addCleanup(os.unlink, drive)
+        batch = os.path.join(self.desk.home, "mapped.bat")
+        with open(batch, "w", newline="") as f:
+            f.write(f'cd /d P:\\\r\n"{windows_path(EXE)}"\r\n')
         done = subprocess.run(["wine", "cmd", "/c", windows_path(batch)], env=self.desk.env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, timeout=30)

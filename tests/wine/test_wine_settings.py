@@ -1,6 +1,7 @@
 """The settings window, its dialogs and the tray menu of the Windows program under Wine: hang
 a photo chosen in the file dialog, the help menu, the tray commands, the end of the session."""
 
+import glob
 import os
 import time
 import unittest
@@ -112,6 +113,50 @@ class SettingsWindow(WineTest):
             self.assertEqual(f.read(), "how to use\n")
         p.choose(self.open_help_menu(p), 1)  # バージョン情報
         self.desk.dismiss(p.mapped_window("バージョン情報"))
+        self.assertTrue(p.running())
+
+    def open_settings_menu(self, p):
+        """Opens 設定, the last menu on the bar, right of ヘルプ: found by its ink."""
+        known = [row[0] for row in self.desk.popups(p.pid)]
+        fresh = lambda: [r for r in self.desk.popups(p.pid) if r[0] not in known]
+        # The window may still be moving to its place just after it is mapped: each try looks
+        # at where it stands now.
+        for _ in range(3):
+            x, y, w, _, _ = self.desk.geometry(p.settings_window())
+            rows = self.desk.x(["import", "-window", "root", "-crop", f"{w}x12+{x}+{y + 2}",
+                                "-depth", "8", "txt:-"]).splitlines()[1:]
+            colours = {}
+            for line in rows:
+                place, _, colour = line.split()[:3]
+                colours.setdefault(int(place.split(",")[0]), set()).add(colour)
+            face = max((c for cs in colours.values() for c in cs),
+                       key=lambda c: sum(c in cs for cs in colours.values()))
+            ink = [i for i, cs in colours.items() if cs - {face}]
+            self.desk.click(x + max(ink) - 3, y + 8)
+            try:
+                return wait_for(fresh, 3, what="the 設定 menu")[0]
+            except AssertionError:
+                pass
+        return wait_for(fresh, 1, what="the 設定 menu")[0]
+
+    def test_start_at_log_in_makes_and_removes_a_startup_shortcut_to_this_folder(self):
+        # The user's Startup folder (Wine spells it StartUp).
+        shortcut = os.path.join(self.desk.prefix, "drive_c", "users", "*", "AppData", "Roaming",
+                                "Microsoft", "Windows", "Start Menu", "Programs",
+                                "[Ss]tart[Uu]p", "ソモレア.lnk")
+        self.assertEqual(glob.glob(shortcut), [])  # off until asked for
+        p = self.start()
+        p.mapped_window(TITLE)
+        p.choose(self.open_settings_menu(p), 0)  # ログイン時に起動
+        found = wait_for(lambda: glob.glob(shortcut), 10, what="the shortcut")
+        with open(found[0], "rb") as f:
+            link = f.read()
+        # It starts this program in the folder where its photo.ini is.
+        self.assertIn(windows_path(p.dir).encode("utf-16-le"), link)
+        self.assertTrue(b"somorea.exe" in link.lower()
+                        or "somorea.exe".encode("utf-16-le") in link.lower())
+        p.choose(self.open_settings_menu(p), 0)
+        wait_for(lambda: not glob.glob(shortcut), 10, what="the shortcut removed")
         self.assertTrue(p.running())
 
 

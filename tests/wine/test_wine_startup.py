@@ -1,6 +1,7 @@
 """Start-up of the Windows program under Wine: restored frames at their pixel place and size,
 the settings window when nothing was restored, the tray icon."""
 
+import os
 import unittest
 
 from wine_desktop import TITLE, WineTest, wait_for, windows_path

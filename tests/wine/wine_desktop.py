@@ -21,7 +21,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 EXE = os.environ.get("SOMOREA_EXE") or os.path.join(HERE, "..", "..", "build-windows",
                                                     "somorea.exe")
 OUT = os.path.join(HERE, "out")
-LOCALE = "ja_JP.UTF-8"
 ENGLISH_LOCALE = "en_US.UTF-8"
 FONT = "Noto Sans CJK JP"
 # The faces the program asks for, and those of Wine's own Japanese dialogs and menus.
@@ -62,10 +61,12 @@ class WineDesktop(harness.Desktop):
     """The X desktop with a Wine prefix in its home, Japanese locale and fonts, and the screen's
     DPI in the prefix (Wine takes it from its registry, not from the X server)."""
 
-    def __init__(self, dpi=96, faces=None):
+    def __init__(self, dpi=96, faces=None, locale="ja_JP"):
         super().__init__(dpi=96)
         self.wine_dpi = dpi
         self.faces = faces or NOTO_FACES
+        # The locale gives Wine its ANSI code page: ja_JP 932, zh_TW 950, en_US 1252.
+        self.locale = locale
         try:
             self._prepare()
         except BaseException:
@@ -75,16 +76,17 @@ class WineDesktop(harness.Desktop):
     def _prepare(self):
         locales = os.path.join(self.home, "locale")
         os.makedirs(locales)
-        # Japanese for the session; English for a program started in an English one.
-        for name, source in ((LOCALE, "ja_JP"), (ENGLISH_LOCALE, "en_US")):
+        name = self.locale + ".UTF-8"
+        # The session's own locale; English too, for a program started in an English one.
+        for compiled, source in dict.fromkeys(((name, self.locale), (ENGLISH_LOCALE, "en_US"))):
             subprocess.run(["localedef", "-i", source, "-f", "UTF-8",
-                            os.path.join(locales, name)], check=False, capture_output=True)
-            if not os.path.isdir(os.path.join(locales, name)):
-                raise RuntimeError(f"could not compile the locale {name}")
+                            os.path.join(locales, compiled)], check=False, capture_output=True)
+            if not os.path.isdir(os.path.join(locales, compiled)):
+                raise RuntimeError(f"could not compile the locale {compiled}")
         self.prefix = os.path.join(self.home, "prefix")
         self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEARCH="win64",
                         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
-                        LOCPATH=locales, LANG=LOCALE, LC_ALL=LOCALE)
+                        LOCPATH=locales, LANG=name, LC_ALL=name)
         # One server for the whole class: the shell (with its tray) stays up between programs.
         os.makedirs(self.prefix)
         self.wine(["wineserver", "-p"])
@@ -342,13 +344,14 @@ class WineTest(unittest.TestCase):
 
     dpi = 96
     faces = NOTO_FACES
+    locale = "ja_JP"
 
     @classmethod
     def setUpClass(cls):
         reason = missing()
         if reason:
             raise unittest.SkipTest(reason)
-        cls.desk = WineDesktop(dpi=cls.dpi, faces=cls.faces)
+        cls.desk = WineDesktop(dpi=cls.dpi, faces=cls.faces, locale=cls.locale)
         cls.desk.client_height = round(3825 * cls.dpi / 1440)
 
     @classmethod
