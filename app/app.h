@@ -19,7 +19,7 @@ namespace somorea {
 class Form1;
 class PhotoFrame;
 
-inline constexpr const char* kProgramTitle = "ソモレア";
+inline constexpr platform::UiText kProgramTitle = platform::Ui("app", "ソモレア");
 
 // Why Form1 is unloaded (Form_QueryUnload's UnloadMode).
 inline constexpr std::int16_t vbFormControlMenu = 0;  // its close box
@@ -27,7 +27,8 @@ inline constexpr std::int16_t vbFormCode = 1;         // the program: the exit c
 inline constexpr std::int16_t vbAppWindows = 2;       // the session ends, or an end signal
 
 // Why photo.ini is never replaced in this run: it is larger than start-up reads.
-inline constexpr const char* kNotReadWhole = "大きすぎて全体を読めないファイルです。置き換えません";
+inline constexpr platform::UiText kNotReadWhole =
+    platform::Ui("app", "大きすぎて全体を読めないファイルです。置き換えません");
 
 // How long after the first unsaved change of the layout it is saved, and after a failed save
 // it is tried again, in milliseconds.

@@ -124,7 +124,7 @@ std::string UsageText() {
 std::string HelpText() {
   return "ソモレア (somorea) hangs up to five photos on the desktop as borderless frames.\n"
          "Without options it starts in the current directory; the settings window and the\n"
-         "tray icon's operations menu are in Japanese.\n"
+         "tray icon's operations menu are in Japanese in a Japanese session, else in English.\n"
          "\n" +
          UsageText() +
          "\n"

@@ -5,14 +5,14 @@ namespace somorea {
 
 namespace {
 
-std::string WhatOf(std::exception_ptr error) {
+std::string WhatOf(const platform::Desktop& desktop, std::exception_ptr error) {
   try {
     if (error) std::rethrow_exception(error);
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {
   }
-  return "不明なエラー";
+  return desktop.text(platform::Ui("app", "不明なエラー"));
 }
 
 }  // namespace
@@ -25,21 +25,27 @@ void App::Fault(std::exception_ptr error) {
   ended_ = true;
   exitCode_ = 3;
   saveTimer_->setEnabled(false);
-  const std::string what = WhatOf(error);
+  const std::string what = WhatOf(desktop, error);
   std::string saveError;
   try {
     if (layoutRead_) saveError = SaveLayout();
   } catch (...) {
-    saveError = WhatOf(std::current_exception());
+    saveError = WhatOf(desktop, std::current_exception());
   }
   if (!saveError.empty()) {
-    desktop.logError("配置を保存できませんでした。 " + photoIniPath() + ": " + saveError);
+    desktop.logError(
+        platform::FillIn(desktop.text(platform::Ui("app", "配置を保存できませんでした。 %1: %2")),
+                         {photoIniPath(), saveError}));
   }
   desktop.logError(what);
   // An end request while the box waits (a log-out, SIGTERM) ends the program at once.
-  desktop.messageBox("予期しないエラーが起きたため、終了します。\n\n" + what,
-                     platform::kMessageBoxCritical | platform::kMessageBoxSystemModal,
-                     kProgramTitle);
+  // %1: the error.
+  desktop.messageBox(
+      platform::FillIn(
+          desktop.text(platform::Ui("app", "予期しないエラーが起きたため、終了します。\n\n%1")),
+          {what}),
+      platform::kMessageBoxCritical | platform::kMessageBoxSystemModal,
+      desktop.text(kProgramTitle));
   desktop.endProcess(exitCode_);
 }
 

@@ -105,7 +105,9 @@ void App::SaveTimer_Timer() {
   // Tried again on its own (a full disk, a folder mounted again), said once for each new
   // failure rather than at every try.
   if (error != saveFailure_) {
-    desktop.logError("配置を保存できませんでした。 " + photoIniPath() + ": " + error);
+    desktop.logError(
+        platform::FillIn(desktop.text(platform::Ui("app", "配置を保存できませんでした。 %1: %2")),
+                         {photoIniPath(), error}));
   }
   saveFailure_ = error;
   saveTimer_->setInterval(kSaveRetryDelay);

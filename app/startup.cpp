@@ -47,7 +47,7 @@ void App::Main() {
     bytes->resize(kMaxSettingsBytes);
     const std::size_t lastLine = bytes->rfind('\n');
     bytes->resize(lastLine == std::string::npos ? 0 : lastLine + 1);
-    saveRefusal_ = kNotReadWhole;
+    saveRefusal_ = desktop.text(kNotReadWhole);
   }
   saved_ = bytes;
   const auto records = photo_ini::ReadStoredFile(bytes.value_or(std::string()));
@@ -103,7 +103,7 @@ void App::Main() {
   Form1& settings = form1().get();
   const platform::WindowHandle hWnd = settings.window().hWnd();
   const platform::IconHandle hIcon = settings.window().icon();
-  AddTrayIcon(hWnd, hIcon, kProgramTitle);
+  AddTrayIcon(hWnd, hIcon, desktop.text(kProgramTitle));
   if (frameCount != 0) {
     settings.window().setVisible(false);
   } else {

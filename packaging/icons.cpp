@@ -1,7 +1,7 @@
-// Writes the program's icon for the desktop's icon theme. The 32 x 32 picture is the settings
-// window's own icon, pixel for pixel; the other sizes and the SVG come from the same drawing kept
-// here as shapes on a 32-unit grid, so they scale cleanly. `--check` compares that drawing at
-// 32 x 32 with the program's icon and fails when the two have drifted apart.
+// Writes the program's icon for the desktop's icon theme: each size is the drawing that the
+// program shows in its windows and tray at that size (platform/qt/program_icon.cpp), and the SVG
+// the same shapes on their 32-unit grid. `--check` compares the program's icon at each size with
+// the theme's picture and fails when the two have drifted apart.
 //
 //   somorea_icons <folder>   writes <folder>/hicolor/<n>x<n>/apps/somorea.png
 //                            and <folder>/hicolor/scalable/apps/somorea.svg
@@ -19,43 +19,8 @@
 
 namespace {
 
-const QColor kFrame(0x8b, 0x5a, 0x2b);
-const QColor kSky(0x9c, 0xd3, 0xf5);
-const QColor kHill(0x4c, 0x9a, 0x3c);
-const QColor kSun(0xff, 0xd2, 0x3f);
-const QRectF kFrameRect(2, 4, 28, 24);
-const QRectF kSkyRect(5, 7, 22, 18);
-const QPointF kSunCentre(21, 12);
-const double kSunRadius = 3;
-
-QPainterPath Hill() {
-  QPainterPath hill;
-  hill.moveTo(5, 25);
-  hill.quadTo(13, 14, 27, 22);
-  hill.lineTo(27, 25);
-  hill.closeSubpath();
-  return hill;
-}
-
-QImage Drawing(int size) {
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 32.0, size / 32.0);
-  p.fillRect(kFrameRect, kFrame);
-  p.fillRect(kSkyRect, kSky);
-  p.fillPath(Hill(), kHill);
-  p.setBrush(kSun);
-  p.setPen(Qt::NoPen);
-  p.drawEllipse(kSunCentre, kSunRadius, kSunRadius);
-  return image;
-}
-
-QImage ProgramIcon32() {
-  return somorea::platform::qt::ProgramIcon().pixmap(32, 32).toImage().convertToFormat(
-      QImage::Format_ARGB32_Premultiplied);
-}
+using somorea::platform::qt::ProgramIconImage;
+using namespace somorea::platform::qt::icon_shapes;
 
 QString Svg() {
   auto rect = [](const QRectF& r, const QColor& c) {
@@ -85,10 +50,13 @@ bool Write(const QString& root, const QString& folder, const QString& name, cons
   return QDir().mkpath(dir) && image.save(dir + "/" + name, "PNG");
 }
 
+// The theme's sizes, those of trays (22, 24) among them.
+constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
 int WriteAll(const QString& root) {
-  bool ok = Write(root, "32x32", "somorea.png", ProgramIcon32());
-  for (int size : {16, 48, 64, 128, 256}) {
-    ok = ok && Write(root, QString("%1x%1").arg(size), "somorea.png", Drawing(size));
+  bool ok = true;
+  for (int size : kSizes) {
+    ok = ok && Write(root, QString("%1x%1").arg(size), "somorea.png", ProgramIconImage(size));
   }
   const QString scalable = root + "/hicolor/scalable/apps";
   QFile svg(scalable + "/somorea.svg");
@@ -99,12 +67,19 @@ int WriteAll(const QString& root) {
   return ok ? 0 : 1;
 }
 
+// The program's own icon at each of the theme's sizes is the theme's picture, pixel for pixel.
 int Check() {
-  if (Drawing(32) == ProgramIcon32()) return 0;
-  std::fprintf(stderr,
-               "somorea_icons: the drawing in packaging/icons.cpp no longer matches "
-               "platform/qt/program_icon.cpp\n");
-  return 1;
+  const QIcon icon = somorea::platform::qt::ProgramIcon();
+  for (int size : kSizes) {
+    const QImage shown =
+        icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (shown != ProgramIconImage(size)) {
+      std::fprintf(stderr, "somorea_icons: the program's icon at %d x %d is not the drawing\n",
+                   size, size);
+      return 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace

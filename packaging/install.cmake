@@ -16,11 +16,10 @@ set(SOMOREA_APPSTREAM_ID org.example.somorea)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/somorea-launch.in
                ${CMAKE_CURRENT_BINARY_DIR}/packaging/somorea-launch @ONLY)
 
-# The icon theme's pictures, painted at build time: 32 x 32 from the program's own icon, the
-# other sizes and the SVG from the same drawing.
+# The icon theme's pictures, painted at build time from the drawing of the program's own icon.
 add_executable(somorea_icons ${CMAKE_CURRENT_LIST_DIR}/icons.cpp)
 target_link_libraries(somorea_icons PRIVATE somorea_qt)
-set(SOMOREA_ICON_SIZES 16 32 48 64 128 256)
+set(SOMOREA_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(SOMOREA_ICON_DIR ${CMAKE_CURRENT_BINARY_DIR}/packaging/icons)
 set(SOMOREA_ICON_FILES ${SOMOREA_ICON_DIR}/hicolor/scalable/apps/somorea.svg)
 foreach(size ${SOMOREA_ICON_SIZES})

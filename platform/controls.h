@@ -43,6 +43,9 @@ class Menu {
   virtual void setVisible(bool visible) = 0;
   virtual bool visible() const = 0;
   virtual std::string caption() const = 0;
+  // Alt with this letter opens the menu from the keyboard, also where its caption shows no
+  // access key of its own (the Japanese "ヘルプ"). A caption with one ("&Help") keeps it.
+  virtual void setAccessKey(char key) = 0;
 };
 
 // What every control of a form offers: a one-line hint that shows while the pointer rests on
@@ -52,6 +55,10 @@ class Control {
   virtual ~Control() = default;
   virtual void setToolTip(const std::string& text) = 0;
   virtual std::string toolTip() const = 0;
+  // What a screen reader calls a control that shows no text of its own (the preview, the size
+  // label). A backend without a screen reader's interface keeps none.
+  virtual void setAccessibleName(const std::string& /*name*/) {}
+  virtual std::string accessibleName() const { return {}; }
 };
 
 class CommandButton : public Control {
@@ -84,6 +91,8 @@ class Label : public Control {
  public:
   virtual void setCaption(const std::string& caption) = 0;
   virtual std::string caption() const = 0;
+  // The control this label names for a screen reader ("No." names the slot chooser).
+  virtual void setLabelFor(Control& /*control*/) {}
 };
 
 // The preview: shows its picture stretched to its box, without keeping the aspect ratio.

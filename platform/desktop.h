@@ -12,6 +12,7 @@
 
 #include "platform/tray_icon_data.h"
 #include "platform/types.h"
+#include "platform/ui_text.h"
 #include "platform/windows.h"
 
 namespace somorea::platform {
@@ -100,6 +101,9 @@ class Desktop {
   virtual std::optional<std::string> installedFile(const std::string& name) const = 0;
   // A text in a small read-only window of its own, in a font that has Japanese.
   virtual void showText(const std::string& title, const std::string& text) = 0;
+  // A text of the interface in the user's language: the Japanese source in a Japanese session,
+  // else its English translation (the source where it has none).
+  virtual std::string text(UiText text) const = 0;
   // Whether the desktop starts the program when the user logs in (an autostart entry, a
   // shortcut in the Startup folder), and making it so or not: "" on success, else what went
   // wrong, with nothing changed.

@@ -19,7 +19,7 @@ int CheckValueForFlag(std::uint8_t flag) { return flag <= 1 ? flag : 2; }
 
 Form1::Form1(App& app) : app_(app) {
   platform::FormDesign design;
-  design.caption = kProgramTitle;
+  design.caption = say(kProgramTitle);
   design.clientWidth = 2610;
   design.clientHeight = 3825;
   window_ = app_.desktop.createForm(design);
@@ -34,6 +34,8 @@ Form1::Form1(App& app) : app_(app) {
 }
 
 Form1::~Form1() = default;
+
+std::string Form1::say(platform::UiText text) const { return app_.desktop.text(text); }
 
 void Form1::ApplyEnabledStates(EnabledEvent event) {
   const EnabledChange change = EnabledStateTable(event);
@@ -70,8 +72,12 @@ void Form1::m5_Click() {
   const bool on = !app_.desktop.startsAtLogIn();
   const std::string error = app_.desktop.setStartAtLogIn(on);
   if (!error.empty()) {
-    app_.desktop.messageBox("ログイン時に起動する設定を変更できませんでした。\n" + error,
-                            platform::kMessageBoxCritical, kProgramTitle);
+    // %1: the reason.
+    app_.desktop.messageBox(
+        platform::FillIn(
+            say(platform::Ui("Form1", "ログイン時に起動する設定を変更できませんでした。\n%1")),
+            {error}),
+        platform::kMessageBoxCritical, say(kProgramTitle));
   }
   m5->setChecked(app_.desktop.startsAtLogIn());
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui_text.h"
 #include "platform/windows.h"
 #include "settings_window/enabled_states.h"
 #include "settings_window/picture_box.h"
@@ -15,8 +16,8 @@ namespace somorea {
 
 class App;
 
-inline constexpr const char* kPhotoFilter =
-    "画像ファイル|*.bmp;*.jpg;*.jpeg;*.gif|全てのファイル|*.*|";
+inline constexpr platform::UiText kPhotoFilter =
+    platform::Ui("Form1", "画像ファイル|*.bmp;*.jpg;*.jpeg;*.gif|全てのファイル|*.*|");
 
 // The preview Image1's place in the window, twips.
 inline constexpr platform::ControlPlace kPreviewPlace{120, 660, 2355, 1695, -1};
@@ -88,6 +89,8 @@ class Form1 {
   // size, or with keepWheelSize the slot's stored size where that is a wheel size of it.
   void ShowPicture(const platform::Picture& picture, bool keepWheelSize);
   void ShowUnusable(const std::string& why);
+  // A text of the window in the user's language.
+  std::string say(platform::UiText text) const;
 
   App& app_;
   std::unique_ptr<platform::FormWindow> window_;

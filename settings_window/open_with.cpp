@@ -31,9 +31,14 @@ std::optional<int> FreeSlot(App& app) {
 void Form1::HangHandedPhoto(const std::string& file) {
   const std::optional<int> slot = FreeSlot(app_);
   if (!slot) {
-    app_.desktop.messageBox("写真は 5 枚まで飾れます。\n" + file +
-                                "\n\n飾っている写真を外してから、もう一度開いてください。",
-                            platform::kMessageBoxCritical, kProgramTitle);
+    // %1: the file.
+    app_.desktop.messageBox(
+        platform::FillIn(say(platform::Ui("Form1",
+                                          "写真は 5 枚まで飾れます。\n"
+                                          "%1\n\n"
+                                          "飾っている写真を外してから、もう一度開いてください。")),
+                         {file}),
+        platform::kMessageBoxCritical, say(kProgramTitle));
     return;
   }
   // Checked first: a refused photo leaves every slot and the window as they were.

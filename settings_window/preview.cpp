@@ -13,15 +13,34 @@ namespace somorea {
 
 namespace {
 
-std::string SizeText(int width, int height) {
-  return FormatSingle(static_cast<float>(width)) + "×" + FormatSingle(static_cast<float>(height)) +
-         "　ピクセル";
+using platform::FillIn;
+using platform::Ui;
+
+// %1: the file; for a picture too large, %1 its size and %2 the file.
+constexpr platform::UiText kNameDoesNotFit =
+    Ui("Form1",
+       "このファイルの名前には、設定ファイルに保存できない文字が含まれています。\n"
+       "%1\n\n"
+       "別の名前のファイルを選んでください。");
+constexpr platform::UiText kTooLargeToLoad = Ui("Form1",
+                                                "写真が大きすぎて読み込めません（%1）。\n"
+                                                "%2\n\n"
+                                                "もっと小さい写真を選んでください。");
+constexpr platform::UiText kNotLoaded = Ui("Form1",
+                                           "写真を読み込めませんでした。\n"
+                                           "%1\n\n"
+                                           "BMP、JPEG、GIF のファイルを選んでください。");
+
+std::string SizeText(const platform::Desktop& desktop, int width, int height) {
+  return FillIn(
+      desktop.text(Ui("Form1", "%1×%2　ピクセル")),
+      {FormatSingle(static_cast<float>(width)), FormatSingle(static_cast<float>(height))});
 }
 
 }  // namespace
 
 void Form1::Command1_Click() {
-  const std::optional<std::string> file = app_.desktop.showOpenDialog(kPhotoFilter);
+  const std::optional<std::string> file = app_.desktop.showOpenDialog(say(kPhotoFilter));
   if (!file) return;  // cancelled: nothing changes
   ChoosePhoto(*file);
 }
@@ -37,23 +56,19 @@ std::optional<platform::Picture> Form1::LoadChosenPhoto(const std::string& file)
   // The file is checked before anything is stored, so that a bad choice leaves the slot, the
   // preview, the label and the hang button exactly as they were.
   if (!photo_ini::PathFits(file) || !app_.desktop.fitsSettingsFile(file)) {
-    app_.desktop.messageBox(
-        "このファイルの名前には、設定ファイルに保存できない文字が含まれています。\n" + file +
-            "\n\n別の名前のファイルを選んでください。",
-        platform::kMessageBoxCritical, kProgramTitle);
+    app_.desktop.messageBox(FillIn(say(kNameDoesNotFit), {file}), platform::kMessageBoxCritical,
+                            say(kProgramTitle));
     return std::nullopt;
   }
   try {
     return app_.desktop.loadPicture(file, PreviewSize());
   } catch (const platform::PictureTooLarge& large) {
-    app_.desktop.messageBox("写真が大きすぎて読み込めません（" +
-                                SizeText(large.width, large.height) + "）。\n" + file +
-                                "\n\nもっと小さい写真を選んでください。",
-                            platform::kMessageBoxCritical, kProgramTitle);
-  } catch (const platform::PictureError&) {
     app_.desktop.messageBox(
-        "写真を読み込めませんでした。\n" + file + "\n\nBMP、JPEG、GIF のファイルを選んでください。",
-        platform::kMessageBoxCritical, kProgramTitle);
+        FillIn(say(kTooLargeToLoad), {SizeText(app_.desktop, large.width, large.height), file}),
+        platform::kMessageBoxCritical, say(kProgramTitle));
+  } catch (const platform::PictureError&) {
+    app_.desktop.messageBox(FillIn(say(kNotLoaded), {file}), platform::kMessageBoxCritical,
+                            say(kProgramTitle));
   }
   return std::nullopt;
 }
@@ -69,10 +84,10 @@ void Form1::RefreshPreview() {
   try {
     picture = app_.desktop.loadPicture(app_.Slots.PhotoPath(app_.CurrentSlot), PreviewSize());
   } catch (const platform::PictureTooLarge&) {
-    ShowUnusable("写真が大きすぎます");
+    ShowUnusable(say(Ui("Form1", "写真が大きすぎます")));
     return;
   } catch (const platform::PictureError&) {
-    ShowUnusable("写真を読み込めません");
+    ShowUnusable(say(Ui("Form1", "写真を読み込めません")));
     return;
   }
   ShowPicture(picture, true);
@@ -110,7 +125,7 @@ void Form1::ShowPicture(const platform::Picture& picture, bool keepWheelSize) {
   }
   if (!app_.Slots.PhotoPath(n).empty() && picture) {
     // The picture's own size, also when it hangs smaller.
-    Label1->setCaption(SizeText(picture->widthPixels(), picture->heightPixels()));
+    Label1->setCaption(SizeText(app_.desktop, picture->widthPixels(), picture->heightPixels()));
     ApplyEnabledStates(EnabledEvent::kRefreshWithPath);
   } else {
     Label1->setCaption("");

@@ -54,7 +54,8 @@ void m2_1_Click(App& app) {
   if (!app.desktop.readFile(path, 0)) {
     const auto installed = app.desktop.installedFile(kHelpFile);
     if (!installed) {
-      app.desktop.messageBox(kHelpMissingText, platform::kMessageBoxCritical, kHelpTitle);
+      app.desktop.messageBox(app.desktop.text(kHelpMissingText), platform::kMessageBoxCritical,
+                             app.desktop.text(kHelpTitle));
       return;
     }
     path = *installed;
@@ -63,14 +64,18 @@ void m2_1_Click(App& app) {
   // No program on this desktop opens it: the program shows it itself.
   const auto text = app.desktop.readFile(path, kHelpMaxBytes);
   if (!text) {
-    app.desktop.messageBox(kHelpMissingText, platform::kMessageBoxCritical, kHelpTitle);
+    app.desktop.messageBox(app.desktop.text(kHelpMissingText), platform::kMessageBoxCritical,
+                           app.desktop.text(kHelpTitle));
     return;
   }
-  app.desktop.showText(kHelpTitle, *text);
+  app.desktop.showText(app.desktop.text(kHelpTitle), *text);
 }
 
 void m2_2_Click(App& app) {
-  app.desktop.messageBox(kVersionText, platform::kMessageBoxSystemModal, kVersionTitle);
+  std::string text = platform::FillIn(app.desktop.text(kVersionText), {SOMOREA_VERSION});
+  text += '\n';
+  text += SOMOREA_COPYRIGHT;
+  app.desktop.messageBox(text, platform::kMessageBoxSystemModal, app.desktop.text(kVersionTitle));
 }
 
 }  // namespace somorea::tray

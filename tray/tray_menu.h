@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/version.h"
+#include "platform/ui_text.h"
 
 namespace somorea {
 class App;
@@ -12,13 +13,13 @@ class App;
 
 namespace somorea::tray {
 
-inline constexpr const char* kVersionTitle = "バージョン情報";
-// The version box: the version, then the copyright line under it.
-inline constexpr const char* kVersionText =
-    "ソモレア バージョン " SOMOREA_VERSION "\n" SOMOREA_COPYRIGHT;
+inline constexpr platform::UiText kVersionTitle = platform::Ui("tray", "バージョン情報");
+// %1: the version. The version box shows the copyright line under it.
+inline constexpr platform::UiText kVersionText = platform::Ui("tray", "ソモレア バージョン %1");
 inline constexpr const char* kHelpFile = "help.txt";
-inline constexpr const char* kHelpTitle = "使い方";
-inline constexpr const char* kHelpMissingText = "使い方の説明（help.txt）が見つかりません。";
+inline constexpr platform::UiText kHelpTitle = platform::Ui("tray", "使い方");
+inline constexpr platform::UiText kHelpMissingText =
+    platform::Ui("tray", "使い方の説明（help.txt）が見つかりません。");
 // More than any help text; a larger file is shown cut short.
 inline constexpr std::size_t kHelpMaxBytes = 1 << 20;
 

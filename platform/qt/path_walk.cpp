@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include <QtGlobal>
+
+#include "platform/qt/qt_language.h"
+
 namespace somorea::platform::qt {
 
 OwnedFd::~OwnedFd() {
@@ -35,8 +39,10 @@ namespace {
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
 
-constexpr const char* kForeignLink = "他のユーザーが置いたリンクはたどりません";
-constexpr const char* kLinkLeadsNowhere = "リンク先のファイルがありません: ";
+constexpr const char* kForeignLink =
+    QT_TRANSLATE_NOOP("platform", "他のユーザーが置いたリンクはたどりません");
+constexpr const char* kLinkLeadsNowhere =
+    QT_TRANSLATE_NOOP("platform", "リンク先のファイルがありません: ");
 
 OwnedFd OpenFolder(int at, const char* name) {
   return OwnedFd(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -81,7 +87,7 @@ bool ReadLink(int folder, const std::string& name, std::size_t size, std::string
 
 bool WalkPath(const std::string& path, PathEntry& entry, std::string& error) {
   const auto fail = [&error, &entry](int code) {
-    error = entry.throughLink && code == ENOENT ? std::string(kLinkLeadsNowhere) : std::string();
+    error = entry.throughLink && code == ENOENT ? BackendText(kLinkLeadsNowhere) : std::string();
     error += std::strerror(code);
     return false;
   };
@@ -107,7 +113,7 @@ bool WalkPath(const std::string& path, PathEntry& entry, std::string& error) {
       struct stat here {};
       if (::fstat(folder.get(), &here) != 0) return fail(errno);
       if (!MayFollow(here, info)) {
-        error = kForeignLink;
+        error = BackendText(kForeignLink);
         return false;
       }
       if (++links > kMaxLinks) return fail(ELOOP);
@@ -135,7 +141,7 @@ bool WalkPath(const std::string& path, PathEntry& entry, std::string& error) {
   }
   // The path ends in a folder ("/", ".", ".."): named by "." from within it.
   entry.folder = std::move(folder);
-  entry.name = ".";
+  entry.name.assign(1, '.');
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_language.h"
 #include "platform/qt/regular_file.h"
 
 namespace somorea::platform::qt {
@@ -126,6 +127,7 @@ QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Im
   RestoreScaleVariables();
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName("somorea");
+  UseUserLanguage();
   QApplication::setFont(JapaneseFont({"ＭＳ Ｐゴシック", 9, false}));
   // Message boxes and the file dialog carry the program's icon too.
   QApplication::setWindowIcon(ProgramIcon());

@@ -1,13 +1,41 @@
 #include "platform/qt/qt_controls.h"
 
-#include <QFontInfo>
+#include <QGlyphRun>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QScopedValueRollback>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "platform/qt/fallback_log.h"
 #include "platform/qt/qt_picture.h"
 
 namespace somorea::platform::qt {
+
+namespace {
+
+// The faces that really draw Japanese text in this font, as Qt lays it out (it falls back
+// character by character where the font has no glyph): empty when some character has no glyph
+// in any installed face and shows as a box.
+QStringList FacesDrawingJapanese(const QFont& font) {
+  QTextLayout layout(QStringLiteral("写真を選択次回起動時に表示する"), font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList faces;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QList<quint32> glyphs = run.glyphIndexes();
+    if (glyphs.isEmpty() || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end()) {
+      return {};
+    }
+    const QString face = run.rawFont().familyName();
+    if (!faces.contains(face)) faces << face;
+  }
+  return faces;
+}
+
+}  // namespace
 
 QFont JapaneseFont(const FontDesign& design) {
   // Stand-ins for the Windows Gothic faces, of the same kind: fixed-pitch for "ＭＳ ゴシック",
@@ -25,9 +53,14 @@ QFont JapaneseFont(const FontDesign& design) {
   font.setBold(design.bold);
   // Finding the face that stands in loads the font database: only when it is to be said.
   if (FallbacksLogged()) {
-    const QString used = QFontInfo(font).family();
-    if (used != family) {
-      LogFallbackOnce(QStringLiteral("font: \"%1\" is drawn with \"%2\"").arg(family, used));
+    const QStringList used = FacesDrawingJapanese(font);
+    if (used.isEmpty()) {
+      LogFallbackOnce(QStringLiteral("font: no installed font has Japanese; \"%1\" shows its "
+                                     "texts as boxes (install fonts-noto-cjk)")
+                          .arg(family));
+    } else if (used != QStringList{family}) {
+      LogFallbackOnce(QStringLiteral("font: \"%1\" is drawn with \"%2\"")
+                          .arg(family, used.join(QStringLiteral("\", \""))));
     }
   }
   return font;
@@ -36,7 +69,13 @@ QFont JapaneseFont(const FontDesign& design) {
 QWidget* LazyControl::make(QWidget* parent) {
   made_ = createWidget(parent);
   if (!hint_.isEmpty()) made_->setToolTip(hint_);
+  if (!name_.isEmpty()) made_->setAccessibleName(name_);
   return made_;
+}
+
+void LazyControl::setName(const QString& name) {
+  name_ = name;
+  if (made_) made_->setAccessibleName(name_);
 }
 
 void LazyControl::setHint(const QString& hint) {
@@ -44,8 +83,28 @@ void LazyControl::setHint(const QString& hint) {
   if (made_) made_->setToolTip(hint_);
 }
 
+namespace {
+
+// Enter presses a focused button as Space does: the window is no dialog with a default button.
+class EnterPressesButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      animateClick();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
 QWidget* QtCommandButton::createWidget(QWidget* parent) {
-  button_ = new QPushButton(caption_, parent);
+  button_ = new EnterPressesButton(caption_, parent);
   button_->setEnabled(enabled_);
   QObject::connect(button_, &QPushButton::clicked, [this] {
     if (onClick) onClick();
@@ -144,6 +203,7 @@ QWidget* QtLabel::createWidget(QWidget* parent) {
   if (design_.centred) label_->setAlignment(Qt::AlignCenter);
   if (design_.border) label_->setFrameStyle(QFrame::Box | QFrame::Plain);
   label_->setAttribute(Qt::WA_TranslucentBackground);
+  if (buddy_ && buddy_->made()) label_->setBuddy(buddy_->made());
   return label_;
 }
 
@@ -172,6 +232,7 @@ class PreviewWidget : public QWidget {
 
 QWidget* QtImageBox::createWidget(QWidget* parent) {
   preview_ = new PreviewWidget(parent);
+  preview_->setObjectName(QLatin1String(kPreviewObjectName));
   preview_->picture = picture_;
   return preview_;
 }

@@ -25,14 +25,18 @@ class LazyControl : public QObjectHolder {
  public:
   // Makes the widget with the state held so far, its hint included; called once.
   QWidget* make(QWidget* parent);
+  QWidget* made() const { return made_; }
 
  protected:
   virtual QWidget* createWidget(QWidget* parent) = 0;
   void setHint(const QString& hint);
   const QString& hint() const { return hint_; }
+  void setName(const QString& name);
+  const QString& name() const { return name_; }
 
  private:
   QString hint_;
+  QString name_;
   QWidget* made_ = nullptr;
 };
 
@@ -42,6 +46,10 @@ class QtControl : public Interface, public LazyControl {
  public:
   void setToolTip(const std::string& text) override { setHint(QString::fromStdString(text)); }
   std::string toolTip() const override { return hint().toStdString(); }
+  void setAccessibleName(const std::string& text) override {
+    setName(QString::fromStdString(text));
+  }
+  std::string accessibleName() const override { return name().toStdString(); }
 };
 
 class QtCommandButton : public QtControl<CommandButton> {
@@ -121,14 +129,19 @@ class QtLabel : public QtControl<Label> {
   QWidget* createWidget(QWidget* parent) override;
   void setCaption(const std::string& caption) override;
   std::string caption() const override { return caption_.toStdString(); }
+  // The buddy is made before the label: the controls are made in the order they were added.
+  void setLabelFor(Control& control) override { buddy_ = dynamic_cast<LazyControl*>(&control); }
 
  private:
+  LazyControl* buddy_ = nullptr;
   LabelDesign design_;
   QString caption_;
   QLabel* label_ = nullptr;
 };
 
 class PreviewWidget;
+// The preview's widget, which a screen reader is told is a picture (qt_form_window.cpp).
+inline constexpr const char* kPreviewObjectName = "somorea-preview";
 
 class QtImageBox : public QtControl<ImageBox> {
  public:
@@ -164,10 +177,14 @@ class QtMenu : public Menu, public QObjectHolder {
   void setVisible(bool visible) override { menu_->menuAction()->setVisible(visible); }
   bool visible() const override { return menu_->menuAction()->isVisible(); }
   std::string caption() const override { return menu_->title().toStdString(); }
+  void setAccessKey(char key) override { accessKey_ = key; }
+  // The letter for a hidden Alt shortcut, or 0 where the caption has an access key itself.
+  char hiddenAccessKey() const { return menu_->title().contains('&') ? 0 : accessKey_; }
   QMenu* menu() { return menu_; }
 
  private:
   QMenu* menu_;
+  char accessKey_ = 0;
   std::vector<std::unique_ptr<QtMenuItem>> items_;
 };
 

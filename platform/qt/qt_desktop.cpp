@@ -18,6 +18,7 @@
 #include "platform/qt/pointer_tracker.h"
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_frame_window.h"
+#include "platform/qt/qt_language.h"
 #include "platform/qt/qt_paths.h"
 #include "platform/qt/qt_timer.h"
 

@@ -58,6 +58,7 @@ class QtDesktop : public QObject, public Desktop {
   bool openDocument(const std::string& path) override;
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
+  std::string text(UiText text) const override;
   bool startsAtLogIn() const override { return AutostartEntryPresent(); }
   std::string setStartAtLogIn(bool on) override { return SetAutostartEntry(on); }
   void laterStart(const std::string& stamp) override;

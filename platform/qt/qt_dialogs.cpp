@@ -1,4 +1,4 @@
-// The file-open dialog, message boxes, and Qt's texts in Japanese.
+// The file-open dialog and message boxes.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -6,20 +6,22 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
-#include <QTranslator>
+#include <QTreeView>
 #include <QUrl>
+#include <cmath>
 #include <memory>
 
 #include "platform/qt/photo_dialog.h"
 #include "platform/qt/picture_prefetch.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_japanese_texts.h"
+#include "platform/qt/qt_language.h"
 #include "platform/qt/qt_paths.h"
 #include "platform/qt/user_settings.h"
 
@@ -77,6 +79,27 @@ QString StartFolder() {
   return QDir::homePath();
 }
 
+// Qt's dialog opens at its size for 96 dpi, where its fonts follow the screen's dpi: above it
+// the address, the filter and the columns are cut. Its size, its side panel and its name column
+// grow with the dpi here, within the screen.
+void SizeForDpi(QFileDialog* dialog) {
+  const double scale = dialog->logicalDpiY() / 96.0;
+  if (scale <= 1.0) return;
+  constexpr QSize kSizeAt96Dpi(640, 420);
+  QSize wanted = (QSizeF(kSizeAt96Dpi) * scale).toSize().expandedTo(dialog->sizeHint());
+  if (QScreen* screen = dialog->screen()) {
+    wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
+  }
+  dialog->resize(wanted);
+  if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"))) {
+    const int side = static_cast<int>(std::lround(wanted.width() * 0.25));
+    splitter->setSizes({side, wanted.width() - side});
+  }
+  if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    details->header()->resizeSection(0, static_cast<int>(std::lround(wanted.width() * 0.35)));
+  }
+}
+
 }  // namespace
 
 // Kept in the user's own configuration ($XDG_CONFIG_HOME/somorea), never in photo.ini.
@@ -86,22 +109,12 @@ void QtDesktop::rememberPhotoFolder(const QString& file) {
   settings->sync();
 }
 
-void UseJapaneseQtTexts() {
-  static bool loaded = false;
-  if (loaded) return;
-  loaded = true;
-  auto* translator = new QTranslator(qApp);
-  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(translator);
-  }
-}
-
 std::optional<std::string> QtDesktop::showOpenDialog(const std::string& filter) {
-  UseJapaneseQtTexts();
+  UseQtOwnTexts();
   QWidget* parent = QApplication::activeWindow();
   if (!openDialog_) {
     openDialog_ = new PhotoDialog(parent);
+    SizeForDpi(openDialog_);
     // Qt's own names for the parts of its dialog; found once, as the search is not free.
     openDialogName_ = openDialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     openDialogList_ = openDialog_->findChild<QAbstractItemView*>(QStringLiteral("listView"));
@@ -156,7 +169,7 @@ void QtDesktop::expectChoice(const QString& name) {
 }
 
 void QtDesktop::messageBox(const std::string& text, int style, const std::string& title) {
-  UseJapaneseQtTexts();
+  UseQtOwnTexts();
   QMessageBox box((style & kMessageBoxCritical) ? QMessageBox::Critical : QMessageBox::NoIcon,
                   QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);

@@ -8,6 +8,7 @@
 #include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -114,6 +115,12 @@ void QtDesktop::showText(const std::string& title, const std::string& text) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     textWindow_->resize(600, 560);
+    // Closed from the keyboard as a viewer is: Escape, or Ctrl+W.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+      auto* close = new QShortcut(keys, textWindow_);
+      QObject::connect(close, &QShortcut::activated, textWindow_, &QWidget::close);
+    }
   }
   textWindow_->setWindowTitle(QString::fromStdString(title));
   textWindow_->findChild<QPlainTextEdit*>(QStringLiteral("text"))->setPlainText(body);

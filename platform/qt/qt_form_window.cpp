@@ -1,5 +1,6 @@
 #include "platform/qt/qt_form_window.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -10,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -24,10 +26,37 @@
 
 namespace somorea::platform::qt {
 
+namespace {
+
+constexpr const char* kFormName = "somorea-form";
+constexpr const char* kClientName = "somorea-form-client";
+
+// To a screen reader the form is a window named by its title, its client area the panel that
+// holds the controls and the preview a picture; plain widgets would all be "filler".
+QAccessibleInterface* FormAccessible(const QString& /*className*/, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (!widget) return nullptr;
+  if (widget->objectName() == QLatin1String(kFormName)) {
+    return new QAccessibleWidget(widget, QAccessible::Window);
+  }
+  if (widget->objectName() == QLatin1String(kClientName)) {
+    return new QAccessibleWidget(widget, QAccessible::Pane);
+  }
+  if (widget->objectName() == QLatin1String(kPreviewObjectName)) {
+    return new QAccessibleWidget(widget, QAccessible::Graphic);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 FormWidget::FormWidget(QtFormWindow& owner)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       owner_(owner) {
+  static const bool factoryInstalled = (QAccessible::installFactory(FormAccessible), true);
+  (void)factoryInstalled;
+  setObjectName(QLatin1String(kFormName));
   setAcceptDrops(true);
 }
 
@@ -108,7 +137,9 @@ void QtFormWindow::makeWidgets() {
   menuBar_->setNativeMenuBar(false);
   for (QMenu* menu : menus_) menuBar_->addMenu(menu);
   layout->setMenuBar(menuBar_);
+  addMenuKeys();
   client_ = new QWidget(&widget_);
+  client_->setObjectName(QLatin1String(kClientName));
   client_->setFixedSize(desktop_.toPixelsX(clientWidth_), desktop_.toPixelsY(clientHeight_));
   client_->setMouseTracking(true);
   client_->installEventFilter(&widget_);
@@ -117,6 +148,44 @@ void QtFormWindow::makeWidgets() {
   // In the order the controls were added, which is also their stacking order.
   for (const auto& [control, p] : unmade_) place(*control->make(client_), p);
   unmade_.clear();
+}
+
+namespace {
+
+// Opens a menu of the bar as its access key does: dropped down, its first item chosen.
+void OpenFromKeyboard(QMenuBar* bar, QMenu* menu) {
+  if (!menu->menuAction()->isVisible()) return;
+  bar->setActiveAction(menu->menuAction());
+  for (QAction* item : menu->actions()) {
+    if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+      menu->setActiveAction(item);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void QtFormWindow::addMenuKeys() {
+  // F10 opens the menu bar's first menu, as on other desktops' programs.
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &widget_);
+  QObject::connect(f10, &QShortcut::activated, menuBar_, [this] {
+    for (QMenu* menu : menus_) {
+      if (menu->menuAction()->isVisible()) {
+        OpenFromKeyboard(menuBar_, menu);
+        return;
+      }
+    }
+  });
+  // A caption without an access key of its own still opens with Alt and its letter.
+  for (const auto& control : controls_) {
+    auto* menu = dynamic_cast<QtMenu*>(control.get());
+    if (!menu || !menu->hiddenAccessKey()) continue;
+    const auto letter = static_cast<Qt::Key>(Qt::Key_A + (menu->hiddenAccessKey() - 'A'));
+    auto* key = new QShortcut(QKeySequence(Qt::ALT | letter), &widget_);
+    QObject::connect(key, &QShortcut::activated, menuBar_,
+                     [bar = menuBar_, m = menu->menu()] { OpenFromKeyboard(bar, m); });
+  }
 }
 
 QtFormWindow::~QtFormWindow() {

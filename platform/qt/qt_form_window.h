@@ -71,6 +71,8 @@ class QtFormWindow : public FormWindow {
   // first geometry read: until then the form is a bare native window (its handle is needed at
   // start-up) and its controls hold their state themselves.
   void makeWidgets();
+  // F10 and the menus' Alt shortcuts.
+  void addMenuKeys();
   // Takes a control whose widget is made with the others.
   template <typename Control>
   Control& keep(std::unique_ptr<Control> control, const ControlPlace& place);

@@ -12,13 +12,18 @@
 #include <random>
 #include <string_view>
 
+#include <QtGlobal>
+
 #include "platform/qt/path_walk.h"
+#include "platform/qt/qt_language.h"
 
 namespace somorea::platform::qt {
 
 namespace {
 
-constexpr const char* kNotRegular = "通常のファイルではありません";
+constexpr const char* kNotRegular = QT_TRANSLATE_NOOP("platform", "通常のファイルではありません");
+constexpr const char* kNotRegularNotReplaced =
+    QT_TRANSLATE_NOOP("platform", "通常のファイルではありません。置き換えません");
 
 // The temporary file's name: the file's own, this tag and six random letters or digits. The tag
 // tells the program's own leftovers from a user's copies (photo.ini.backup, photo.ini.old).
@@ -80,7 +85,7 @@ int OpenRegularFile(const std::string& path, std::string& error) {
     return -1;
   }
   if (!S_ISREG(info.st_mode)) {
-    error = kNotRegular;
+    error = BackendText(kNotRegular);
     return -1;
   }
   // Non-blocking and never through a link; looked at again once open, in case the name
@@ -94,7 +99,7 @@ int OpenRegularFile(const std::string& path, std::string& error) {
   struct stat opened {};
   if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != info.st_dev ||
       opened.st_ino != info.st_ino) {
-    error = kNotRegular;
+    error = BackendText(kNotRegular);
     return -1;
   }
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
@@ -114,9 +119,10 @@ std::string ReplaceRegularFile(const std::string& path, const std::string& bytes
     if (errno != ENOENT) return std::strerror(errno);
     // A link to nothing: its file is not made where the link says.
     if (entry.throughLink)
-      return std::string("リンク先のファイルがありません: ") + std::strerror(ENOENT);
+      return BackendText(QT_TRANSLATE_NOOP("platform", "リンク先のファイルがありません: ")) +
+             std::strerror(ENOENT);
   } else if (!S_ISREG(old.st_mode)) {
-    return std::string(kNotRegular) + "。置き換えません";
+    return BackendText(kNotRegularNotReplaced);
   }
 
   std::string temporary;
@@ -146,7 +152,7 @@ std::string ReplaceRegularFile(const std::string& path, const std::string& bytes
   if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0) {
     if (!S_ISREG(now.st_mode)) {
       ::unlinkat(folder, temporary.c_str(), 0);
-      return std::string(kNotRegular) + "。置き換えません";
+      return BackendText(kNotRegularNotReplaced);
     }
   }
   if (::renameat(folder, temporary.c_str(), folder, name) != 0) return failed(errno);

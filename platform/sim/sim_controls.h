@@ -58,7 +58,9 @@ class SimMenu : public Menu {
   void setVisible(bool visible) override { visible_ = visible; }
   bool visible() const override { return visible_; }
   std::string caption() const override { return caption_; }
+  void setAccessKey(char key) override { accessKey = key; }
   SimMenuItem* item(const std::string& caption);
+  char accessKey = 0;
   // Captions in order, "-" for a separator.
   std::vector<std::string> layout() const;
 
@@ -75,9 +77,12 @@ class SimControl : public Interface {
  public:
   void setToolTip(const std::string& text) override { toolTip_ = text; }
   std::string toolTip() const override { return toolTip_; }
+  void setAccessibleName(const std::string& name) override { name_ = name; }
+  std::string accessibleName() const override { return name_; }
 
  private:
   std::string toolTip_;
+  std::string name_;
 };
 
 class SimCommandButton : public SimControl<CommandButton> {
@@ -138,6 +143,8 @@ class SimLabel : public SimControl<Label> {
   explicit SimLabel(std::string caption) : caption_(std::move(caption)) {}
   void setCaption(const std::string& caption) override { caption_ = caption; }
   std::string caption() const override { return caption_; }
+  void setLabelFor(Control& control) override { labelFor = &control; }
+  Control* labelFor = nullptr;
 
  private:
   std::string caption_;

@@ -76,6 +76,9 @@ class SimDesktop : public Desktop {
     if (files.count(path) == 0) return std::nullopt;
     return path;
   }
+  std::string text(UiText text) const override {
+    return translate ? translate(text) : std::string(text.source);
+  }
   void showText(const std::string& title, const std::string& text) override {
     shownTexts.push_back({title, text});
   }
@@ -138,6 +141,9 @@ class SimDesktop : public Desktop {
   std::vector<std::string> popupsOpened;  // captions of the menus that opened
   std::vector<Point> popupPlaces;
   bool processEnded = false;
+  // The user's language: each text of the interface as this gives it; unset, the Japanese
+  // source itself.
+  std::function<std::string(UiText)> translate;
   int exitCode = -1;  // as the last endProcess gave it
   // The desktop's autostart entry for the program; a setting that fails says this.
   bool startAtLogIn = false;

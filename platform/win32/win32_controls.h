@@ -149,6 +149,9 @@ class Win32Menu : public Menu {
   void setVisible(bool visible) override;
   bool visible() const override { return visible_; }
   std::string caption() const override { return caption_; }
+  // An English caption carries its access key ("&Help"); the Japanese one has none to show.
+  void setAccessKey(char key) override { accessKey_ = key; }
+  char accessKey() const { return accessKey_; }
   HMENU popup() const { return popup_; }
   Win32MenuItem* item(UINT id);
 
@@ -157,6 +160,7 @@ class Win32Menu : public Menu {
   HMENU popup_;
   std::string caption_;
   bool visible_ = true;
+  char accessKey_ = 0;
   std::vector<std::unique_ptr<Win32MenuItem>> items_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/win32/native_window.h"
 #include "platform/win32/text.h"
+#include "platform/win32/ui_strings.h"
 #include "platform/win32/win32_form_window.h"
 #include "platform/win32/win32_frame_window.h"
 #include "platform/win32/win32_text_window.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr int kProgramIconResource = 1;
 
 }  // namespace
+
+std::string Win32Desktop::text(UiText text) const { return UiString(instance_, text); }
 
 Win32Desktop::Win32Desktop(HINSTANCE instance) : instance_(instance) {
   // The program lays itself out in whole device pixels: the system must not scale it.
@@ -99,11 +102,13 @@ std::wstring ReplacementTarget(const std::wstring& path, std::string& error) {
       regular ? GetFinalPathNameByHandleW(file, resolved, MAX_PATH * 2, FILE_NAME_NORMALIZED) : 0;
   CloseHandle(file);
   if (!regular) {
-    error = "通常のファイルではありません。置き換えません";
+    error = UiString(GetModuleHandleW(nullptr),
+                     Ui("platform", "通常のファイルではありません。置き換えません"));
     return {};
   }
   if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
-    error = "読み取り専用のファイルです。置き換えません";
+    error = UiString(GetModuleHandleW(nullptr),
+                     Ui("platform", "読み取り専用のファイルです。置き換えません"));
     return {};
   }
   return length > 0 && length < MAX_PATH * 2 ? std::wstring(resolved, length) : path;
@@ -222,7 +227,7 @@ std::optional<std::string> Win32Desktop::readFile(const std::string& path, std::
 std::string Win32Desktop::replaceFile(const std::string& path, const std::string& bytes) {
   // A text the code page cannot take leaves the old file as it is.
   const std::optional<std::string> converted = AnsiFromUtf8(bytes);
-  if (!converted) return "文字コードを変換できません。保存しません";
+  if (!converted) return text(Ui("platform", "文字コードを変換できません。保存しません"));
   const std::string& ansi = *converted;
   std::string error;
   const std::wstring target = ReplacementTarget(Wide(path), error);

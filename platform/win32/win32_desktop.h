@@ -50,6 +50,7 @@ class Win32Desktop : public Desktop {
   bool openDocument(const std::string& path) override;
   std::optional<std::string> installedFile(const std::string& name) const override;
   void showText(const std::string& title, const std::string& text) override;
+  std::string text(UiText text) const override;
   bool startsAtLogIn() const override;
   std::string setStartAtLogIn(bool on) override;
   // The later start has already let this copy take the foreground (AllowSetForegroundWindow).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
@@ -205,6 +206,17 @@ void Win32FormWindow::updateMenuBar() {
   DrawMenuBar(hwnd());
 }
 
+int Win32FormWindow::menuBarPositionOf(wchar_t key) const {
+  const auto upper = static_cast<wchar_t>(std::towupper(key));
+  int position = 0;
+  for (const auto& menu : menus_) {
+    if (!menu->visible()) continue;
+    if (menu->accessKey() && static_cast<wchar_t>(menu->accessKey()) == upper) return position;
+    ++position;
+  }
+  return -1;
+}
+
 // The form's icon as the tray shows it.
 IconHandle Win32FormWindow::icon() const { return HandleValue(desktop_.smallProgramIcon()); }
 
@@ -273,6 +285,39 @@ LRESULT Win32FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!file.empty() && onFileDrop) onFileDrop(Utf8(file));
       return 0;
     }
+    case WM_ACTIVATE:
+      // As the dialog manager does: the focus goes back to the control that had it when the
+      // window was left (a message box, a frame, another program); Tab gives it the first.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        lastFocus_ = focus && IsChild(hwnd(), focus) ? focus : nullptr;
+        return 0;
+      }
+      if (lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)) {
+        SetFocus(lastFocus_);
+        return 0;
+      }
+      break;
+    case DM_GETDEFID: {
+      // The dialog manager (IsDialogMessage) asks which button Enter presses: as in a dialog,
+      // the push button that has the focus.
+      HWND focus = GetFocus();
+      if (focus && IsChild(hwnd(), focus) &&
+          (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON)) {
+        return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+      }
+      return 0;
+    }
+    case WM_MENUCHAR:
+      // Alt and a letter that no caption on the bar marks (the Japanese "ヘルプ" shows none):
+      // the menu whose access key it is drops down, as a marked one would.
+      if (reinterpret_cast<HMENU>(lParam) == menuBar_) {
+        if (const int position = menuBarPositionOf(static_cast<wchar_t>(LOWORD(wParam)));
+            position >= 0) {
+          return MAKELRESULT(position, MNC_EXECUTE);
+        }
+      }
+      break;
     case WM_CLOSE:
       // The close box ends the program; the program does that in its own order.
       if (onCloseRequest) onCloseRequest();

@@ -74,6 +74,9 @@ class Win32FormWindow : public FormWindow, public NativeWindow {
   std::vector<Win32Label*> labels_;
   std::vector<std::shared_ptr<void>> controls_;
   std::vector<std::unique_ptr<Win32Menu>> menus_;
+  // The position on the menu bar of the visible menu with this access key, or -1.
+  int menuBarPositionOf(wchar_t key) const;
+  HWND lastFocus_ = nullptr;  // the control that had the focus when the window was left
 };
 
 }  // namespace somorea::platform::win32

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "platform/win32/single_instance.h"
 #include "platform/win32/text.h"
+#include "platform/win32/ui_strings.h"
 #include "platform/win32/win32_desktop.h"
 #include "tray/menu_commands.h"
 
@@ -38,7 +39,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   } catch (const std::exception& error) {
     // A fault before the program has its state (the desktop could not be made): say so rather
     // than vanish.
-    MessageBoxW(nullptr, somorea::platform::win32::Wide(error.what()).c_str(), L"ソモレア",
+    const std::string title =
+        somorea::platform::win32::UiString(instance, somorea::platform::Ui("app", "ソモレア"));
+    MessageBoxW(nullptr, somorea::platform::win32::Wide(error.what()).c_str(),
+                somorea::platform::win32::Wide(title).c_str(),
                 MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
     code = 3;
   }

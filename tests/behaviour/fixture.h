@@ -44,7 +44,7 @@ class Session {
 
   // What the user sees and touches.
   SimFrameWindow* frame(int slot) { return desktop.frame("Form" + std::to_string(slot + 1)); }
-  SimFormWindow& form1Window() { return *desktop.form(kProgramTitle); }
+  SimFormWindow& form1Window() { return *desktop.form(kProgramTitle.source); }
   Form1& form1() { return app->form1().get(); }
   SimComboBox& combo() { return static_cast<SimComboBox&>(*form1().Combo1); }
   SimCheckBox& check() { return static_cast<SimCheckBox&>(*form1().Check1); }

@@ -219,7 +219,7 @@ TEST_F(LayoutSave, AFileNotReadWholeIsNeverReplaced) {
   EXPECT_TRUE(run.desktop.writes.empty());
   EXPECT_EQ(run.ini(), big);
   ASSERT_EQ(run.desktop.messageBoxes.size(), 1u);
-  EXPECT_NE(run.desktop.messageBoxes[0].text.find(kNotReadWhole), std::string::npos);
+  EXPECT_NE(run.desktop.messageBoxes[0].text.find(kNotReadWhole.source), std::string::npos);
 }
 
 TEST_F(LayoutSave, AFaultInAHandlerSavesTheLayoutFirst) {

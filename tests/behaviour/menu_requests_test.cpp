@@ -136,9 +136,9 @@ TEST(MenuRequests, AShowRequestShowsTheSettingsWindowAndOddLinesDoNothing) {
     const auto order = run.desktop.stacking();
     return std::find(order.begin(), order.end(), caption) - order.begin();
   };
-  ASSERT_LT(place("Form3"), place(kProgramTitle));
+  ASSERT_LT(place("Form3"), place(kProgramTitle.source));
   tray::AnswerRequest(*run.app, tray::ShowRequestLine("1235"));
-  EXPECT_LT(place(kProgramTitle), place("Form3"));
+  EXPECT_LT(place(kProgramTitle.source), place("Form3"));
   Form1& form = run.form1();
   EXPECT_FALSE(form.m3->enabled());  // activated: Form_Activate ran
   // The start's stamp reaches the desktop before the window comes up; a command without one

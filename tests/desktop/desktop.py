@@ -17,6 +17,7 @@ BIN = os.environ.get("SOMOREA_BIN") or os.path.join(
     os.path.dirname(__file__), "..", "..", "build", "somorea")
 OUT = os.path.join(os.path.dirname(__file__), "out")
 TITLE = "ソモレア"
+TITLE_EN = "Somorea"  # the title in any session whose language is not Japanese
 # Where a program built with the sanitizers writes its reports, one file per process.
 SANITIZER_LOGS = os.environ.get("SOMOREA_SANITIZER_LOGS")
 
@@ -31,6 +32,42 @@ def sanitizer_reports(pid):
             with open(os.path.join(SANITIZER_LOGS, name), errors="replace") as f:
                 text += f.read()
     return text
+
+
+def locale_dir():
+    """A folder with the ja_JP.UTF-8 and en_US.UTF-8 locales compiled from the locales
+    package's sources, made once per machine and shared (a new one is put in place whole)."""
+    folder = os.path.join(tempfile.gettempdir(), f"somorea-locales-{os.getuid()}")
+    names = {"ja_JP.UTF-8": "ja_JP", "en_US.UTF-8": "en_US"}
+    if all(os.path.isdir(os.path.join(folder, name)) for name in names):
+        return folder
+    work = tempfile.mkdtemp(prefix="somorea-locales-")
+    for name, source in names.items():
+        subprocess.run(["localedef", "-i", source, "-f", "UTF-8", os.path.join(work, name)],
+                       check=False, capture_output=True)
+        if not os.path.isdir(os.path.join(work, name)):
+            raise RuntimeError(f"could not compile the locale {name}: install the locales package")
+    try:
+        os.rename(work, folder)
+    except OSError:  # another test made it meanwhile
+        shutil.rmtree(work, ignore_errors=True)
+    return folder
+
+
+def japanese_session():
+    """The variables of a Japanese user's session."""
+    return dict(LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8", LOCPATH=locale_dir())
+
+
+# An English user's sessions: the plain C locale, and an English one.
+ENGLISH_SESSIONS = ({"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LANGUAGE": ""},
+                    {"LANG": "en_US.UTF-8", "LC_ALL": "", "LANGUAGE": ""})
+
+
+def session_title(env):
+    """The settings window's title in the session these variables make."""
+    lang = env.get("LANGUAGE") or env.get("LC_ALL") or env.get("LC_MESSAGES") or env.get("LANG", "")
+    return TITLE if lang.startswith("ja") else TITLE_EN
 
 
 def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
@@ -64,7 +101,7 @@ class Desktop:
         self.display = ":" + number
         self.env = dict(os.environ, DISPLAY=self.display, HOME=self.home,
                         XDG_RUNTIME_DIR=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                        LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                        **japanese_session())
         self.env.pop("QT_QPA_PLATFORM", None)
         # A session bus of its own, as every desktop session has one: the program's
         # accessibility bridge (and a panel's tray) talk on it, never on the caller's bus.
@@ -533,12 +570,14 @@ class Program:
                 f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode())
         # What the program says on standard error, kept for the test to read.
         self.stderr_path = tempfile.mktemp(prefix="stderr-", dir=desktop.home)
+        self.env = dict(desktop.env, **env) if env else desktop.env
+        self.title = session_title(self.env)
         with open(self.stderr_path, "wb") as err:
             self.proc = desktop.spawn([os.path.abspath(binary), *args], cwd=self.dir,
-                                      env=dict(desktop.env, **env) if env else None, stderr=err)
+                                      env=self.env, stderr=err)
         self.pid = self.proc.pid
         # Ready once the settings window exists: Main is through.
-        wait_for(lambda: self.windows(TITLE), 20, what="the settings window")
+        wait_for(lambda: self.windows(self.title), 20, what="the settings window")
 
     @property
     def ini_path(self):
@@ -556,7 +595,7 @@ class Program:
 
     def settings_window(self):
         """The settings window's top-level X window (the one with the title)."""
-        return self.window(TITLE)
+        return self.window(self.title)
 
     def wait_exit(self, timeout=10):
         return self.proc.wait(timeout)

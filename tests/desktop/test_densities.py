@@ -4,6 +4,7 @@ of Qt's scale variables set, which change nothing: the program sizes itself from
 import unittest
 
 import session_tests
+from desktop import Desktop, Program, wait_for
 
 
 class Icewm120Dpi(session_tests.UserSession):
@@ -35,6 +36,36 @@ class ScreenScaleFactors(session_tests.UserSession):
 class AutoScreenScaleFactor(session_tests.UserSession):
     dpi = 192
     env = {"QT_AUTO_SCREEN_SCALE_FACTOR": "1", "QT_ENABLE_HIGHDPI_SCALING": "1"}
+
+
+class FileDialogAtDpi(unittest.TestCase):
+    """Qt's file dialog grows with the dpi as its fonts do (at 192 dpi, twice its size at 96),
+    within the screen."""
+
+    def dialog_size(self, dpi, width=1920, height=1200):
+        desk = Desktop(width=width, height=height, dpi=dpi)
+        self.addCleanup(desk.close)
+        p = Program(desk)
+        settings = p.settings_window()
+        wait_for(lambda: desk.mapped(settings), what="the settings window shown")
+        desk.xdotool("windowactivate", "--sync", settings)
+        known = set(desk.client_windows(p.pid))
+        desk.key("Return")  # on the focused choose button
+        dialog = desk.new_window(p.pid, known, what="the file dialog")
+        wait_for(lambda: desk.mapped(dialog), what="the file dialog shown")
+        x, y, w, h, _ = desk.geometry(dialog)
+        desk.screenshot(f"file-dialog-{dpi}dpi-{width}x{height}")
+        return w, h
+
+    def test_the_dialog_is_sized_for_the_dpi(self):
+        w96, h96 = self.dialog_size(96)
+        w192, h192 = self.dialog_size(192)
+        self.assertGreaterEqual(w192, 2 * w96 * 0.95)
+        self.assertGreaterEqual(h192, 2 * h96 * 0.95)
+        # On a small screen it stays within it.
+        small = self.dialog_size(192, 1280, 800)
+        self.assertLessEqual(small[0], 1280)
+        self.assertLessEqual(small[1], 800)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 BUILD = os.environ.get("SOMOREA_BUILD") or os.path.join(SOURCE, "build")
 CMAKE = os.environ.get("SOMOREA_CMAKE") or "cmake"
-ICON_SIZES = (16, 32, 48, 64, 128, 256)
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 # Everything an install puts under its prefix, with its mode. Nothing else may appear.
 FILES = {

@@ -68,7 +68,7 @@ class DebianPackages(unittest.TestCase):
         self.assertEqual(self.field("Package"), "somorea")
         self.assertEqual(self.field("Section"), "graphics")
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^@<>\s]+@[^@<>\s]+>$")
-        self.assertEqual(self.field("Recommends"), "fonts-noto-cjk, xdg-utils")
+        self.assertEqual(self.field("Recommends"), "xdg-utils")
         # No home page is made up: the project has none yet.
         self.assertEqual(self.field("Homepage"), "")
         summary, *long = self.field("Description").splitlines()
@@ -78,6 +78,9 @@ class DebianPackages(unittest.TestCase):
         depends = {re.match(r"\s*([\w.+-]+)", d).group(1) for d in self.field("Depends").split(",")}
         self.assertLessEqual({"libqt6widgets6", "libqt6gui6", "libqt6core6",
                               "libxcb1", "libc6", "libstdc++6"}, depends)
+        # A font with Japanese: one of those the program looks for, whichever is there.
+        self.assertIn("fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic | fonts-takao-gothic",
+                      [d.strip() for d in self.field("Depends").split(",")])
         self.assertIn("md5sums", run("dpkg-deb", "-I", self.deb))
 
     def test_files_are_the_install_and_the_debian_documents_owned_by_root(self):

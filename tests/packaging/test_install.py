@@ -51,7 +51,8 @@ class StagedInstall(unittest.TestCase):
         r = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)
         self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
         entry = staging.desktop_entry(desktop)
-        for key, value in {"Type": "Application", "Name": "ソモレア", "Exec": "somorea-launch %F",
+        for key, value in {"Type": "Application", "Name": "Somorea", "Name[ja]": "ソモレア",
+                           "Exec": "somorea-launch %F",
                            "Icon": "somorea", "Terminal": "false",
                            "StartupNotify": "false"}.items():
             self.assertEqual(entry.get(key), value, key)
@@ -68,12 +69,14 @@ class StagedInstall(unittest.TestCase):
             self.assertLessEqual({"somorea", "ソモレア", "photo frame", "写真立て"},
                                  set(entry[key].split(";")), key)
         # The operations menu as the entry's actions, each handed to the running copy.
-        actions = {"change": "写真の変更", "remove": "写真を外す", "release": "手前表示解除",
-                   "exit": "終了"}
+        # Named in English, and in Japanese as the tray's menu names them.
+        actions = {"change": ("Change photos", "写真の変更"),
+                   "remove": ("Take photos down", "写真を外す"),
+                   "release": ("Release pinning", "手前表示解除"), "exit": ("Exit", "終了")}
         self.assertEqual(entry["Actions"], "".join(a + ";" for a in actions))
-        for action, caption in actions.items():
+        for action, (english, japanese) in actions.items():
             group = staging.desktop_entry(desktop, f"[Desktop Action {action}]")
-            self.assertEqual(group, {"Name": caption,
+            self.assertEqual(group, {"Name": english, "Name[ja]": japanese,
                                      "Exec": f"somorea-launch --menu {action}"})
         # What the entry names is installed: the command on the prefix's bin and the icon.
         self.assertTrue(os.access(self.path("bin/" + entry["Exec"].split()[0]), os.X_OK))
@@ -94,7 +97,7 @@ class StagedInstall(unittest.TestCase):
                 path.append(line.split('"')[1])
             elif line == "}":
                 path.pop()
-            elif line.startswith('prog "ソモレア"'):
+            elif line.startswith('prog "Somorea"'):  # an English session's name
                 found = list(path)
         self.assertEqual(found, ["Graphics", "Photography"], menu)
 
@@ -108,7 +111,7 @@ class StagedInstall(unittest.TestCase):
         self.assertEqual(root.findtext("id"), "org.example.somorea")
         self.assertEqual(root.find("launchable").text, "somorea.desktop")
         self.assertTrue(os.path.exists(self.path("share/applications/somorea.desktop")))
-        for tag in ("summary", "description/p"):
+        for tag in ("name", "summary", "description/p"):
             languages = {e.get(lang) for e in root.findall(tag)}
             self.assertEqual(languages, {None, "ja"}, tag)
         self.assertEqual(root.find("releases/release").get("version"), staging.project_version())
@@ -121,7 +124,7 @@ class StagedInstall(unittest.TestCase):
                                                         image.rsplit("/", 1)[1])))
 
     def test_the_icons_are_the_program_drawing_at_every_size(self):
-        # The scaled drawing is the settings window's own icon at 32 x 32.
+        # The program's own icon at each size is the theme's picture of that size.
         r = subprocess.run([os.environ.get("SOMOREA_ICONS") or
                             os.path.join(staging.BUILD, "somorea_icons"), "--check"],
                            capture_output=True, text=True)

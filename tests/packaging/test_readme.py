@@ -17,7 +17,8 @@ LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
 def shown_texts():
-    """The non-ASCII pieces of the handlers' string literals, split at line breaks."""
+    """The non-ASCII pieces of the handlers' string literals, split at line breaks and at the
+    places (%1, %2) that their values fill."""
     texts = set()
     for folder in FOLDERS:
         for name in sorted(os.listdir(os.path.join(staging.SOURCE, folder))):
@@ -27,7 +28,7 @@ def shown_texts():
                 code = "\n".join(l for l in f.read().splitlines()
                                  if not l.lstrip().startswith("//"))
             for literal in LITERAL.findall(code):
-                for piece in re.split(r"\\n|\|", literal):
+                for piece in re.split(r"\\n|\||%\d", literal):
                     piece = piece.strip()
                     if piece and not piece.isascii() and not SKIP.match(piece):
                         texts.add(piece)

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "form_fixture.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_picture.h"
@@ -35,20 +36,7 @@ using somorea::platform::LabelDesign;
 using somorea::platform::qt::QtDesktop;
 using somorea::platform::qt::QtFormWindow;
 
-class Form : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FormDesign design;
-    design.caption = "ソモレア";
-    design.clientWidth = 2610;
-    design.clientHeight = 3825;
-    window = desktop.createForm(design);
-    widget = &static_cast<QtFormWindow&>(*window).widget();
-  }
-  QtDesktop desktop;
-  std::unique_ptr<somorea::platform::FormWindow> window;
-  QWidget* widget = nullptr;
-};
+class Form : public somorea::testing::QtForm {};
 
 TEST_F(Form, AHiddenFormHasItsHandleButNoWidgetsUntilFirstShown) {
   window->addComboBox("1", {"1", "2"}, {1920, 240, 555, 300, 6});

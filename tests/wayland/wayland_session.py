@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "desktop"))
 
-from desktop import Desktop, wait_for  # noqa: E402
+from desktop import Desktop, japanese_session, wait_for  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 1024
 FAKE_INPUT = os.environ.get("SOMOREA_FAKE_INPUT")
@@ -77,6 +77,8 @@ class WaylandSession(Desktop):
             for key in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
                 if key in session:
                     self.env[key] = session[key]
+            # The program, as on the X desktops, in a Japanese user's session.
+            self.env.update(japanese_session())
             self.display = self.env["DISPLAY"]
             self.started()
         except BaseException:

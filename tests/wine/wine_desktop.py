@@ -21,6 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 EXE = os.environ.get("SOMOREA_EXE") or os.path.join(HERE, "..", "..", "build-windows",
                                                     "somorea.exe")
 OUT = os.path.join(HERE, "out")
+ENGLISH_LOCALE = "en_US.UTF-8"
 FONT = "Noto Sans CJK JP"
 # The faces the program asks for, and those of Wine's own Japanese dialogs and menus.
 JAPANESE_FACES = ["ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝", "MS Gothic",
@@ -76,10 +77,12 @@ class WineDesktop(harness.Desktop):
         locales = os.path.join(self.home, "locale")
         os.makedirs(locales)
         name = self.locale + ".UTF-8"
-        subprocess.run(["localedef", "-i", self.locale, "-f", "UTF-8",
-                        os.path.join(locales, name)], check=False, capture_output=True)
-        if not os.path.isdir(os.path.join(locales, name)):
-            raise RuntimeError(f"could not compile the locale {name}")
+        # The session's own locale; English too, for a program started in an English one.
+        for compiled, source in dict.fromkeys(((name, self.locale), (ENGLISH_LOCALE, "en_US"))):
+            subprocess.run(["localedef", "-i", source, "-f", "UTF-8",
+                            os.path.join(locales, compiled)], check=False, capture_output=True)
+            if not os.path.isdir(os.path.join(locales, compiled)):
+                raise RuntimeError(f"could not compile the locale {compiled}")
         self.prefix = os.path.join(self.home, "prefix")
         self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEARCH="win64",
                         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
@@ -203,17 +206,21 @@ class WineDesktop(harness.Desktop):
 class WineProgram:
     """somorea.exe started by Wine in a start directory of its own."""
 
-    def __init__(self, desktop, photo_ini=None, start_dir=None):
+    def __init__(self, desktop, photo_ini=None, start_dir=None, env=None, title=TITLE):
+        """env: variables on top of the desktop's own (another locale); title: the settings
+        window's title in that session."""
         self.desktop = desktop
+        self.title = title
         self.dir = start_dir or tempfile.mkdtemp(prefix="somorea-run-", dir=desktop.home)
         if photo_ini is not None:
             with open(self.ini_path, "wb") as f:
                 f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode("cp932"))
-        self.proc = desktop.spawn(["wine", os.path.abspath(EXE)], cwd=self.dir)
+        self.proc = desktop.spawn(["wine", os.path.abspath(EXE)], cwd=self.dir,
+                                  env=dict(desktop.env, **env) if env else None)
         self.pid = self.proc.pid
         # Ready once the settings window exists: Main is through. Message boxes carry the same
         # title, so the window is remembered.
-        self.form1 = wait_for(lambda: self.windows(TITLE), 40, what="the settings window")[0]
+        self.form1 = wait_for(lambda: self.windows(title), 40, what="the settings window")[0]
 
     @property
     def ini_path(self):
@@ -351,8 +358,8 @@ class WineTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.desk.close()
 
-    def start(self, photo_ini=None, start_dir=None):
-        program = WineProgram(self.desk, photo_ini, start_dir)
+    def start(self, photo_ini=None, start_dir=None, env=None, title=TITLE):
+        program = WineProgram(self.desk, photo_ini, start_dir, env, title)
         self.addCleanup(self._end, program)
         return program
 
