@@ -14,6 +14,8 @@ import sys
 import tempfile
 import time
 
+from cpu import cpu_samples
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
@@ -286,36 +288,7 @@ class Bench:
         self.dt.wait_for(shows, 20, 0.05, what="the frame painted")
 
     def cpu_samples(self, pid, seconds, parts):
-        """CPU of a process over `seconds`, cut in `parts` intervals: percent of one core, from
-        utime + stime (/proc/pid/stat) and, finer, the scheduler's run time (schedstat)."""
-        tick = os.sysconf("SC_CLK_TCK")
-
-        def read():
-            with open(f"/proc/{pid}/stat") as f:  # the whole process, every thread
-                fields = f.read().rsplit(")", 1)[1].split()
-            run_ns, switches = 0, 0
-            for task in os.listdir(f"/proc/{pid}/task"):  # schedstat is per thread
-                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                    run_ns += int(f.read().split()[0])
-                with open(f"/proc/{pid}/task/{task}/status") as f:
-                    switches += sum(int(l.split()[1]) for l in f if "ctxt_switches" in l)
-            return time.monotonic(), (int(fields[11]) + int(fields[12])) / tick, run_ns / 1e9, \
-                switches
-
-        ticks, sched, wakeups = [], [], []
-        first = last = read()
-        for _ in range(parts):
-            time.sleep(seconds / parts)
-            now = read()
-            dt = now[0] - last[0]
-            ticks.append(100 * (now[1] - last[1]) / dt)
-            sched.append(100 * (now[2] - last[2]) / dt)
-            wakeups.append((now[3] - last[3]) / dt)
-            last = now
-        # utime + stime count whole clock ticks: only the total over the whole time is fine
-        # enough to compare with 0.2 %.
-        total = 100 * (last[1] - first[1]) / (last[0] - first[0])
-        return total, sched, wakeups
+        return cpu_samples(pid, seconds, parts)
 
     def pinned_program(self, env_extra=None, pins=5):
         d = self.start_dir(photo_ini(self.frames))
@@ -390,6 +363,19 @@ class Bench:
         return dict(ticks=ticks, sched=sched, wake=wakeups, msched=msched, mwake=mwake,
                     feh_ticks=feh_ticks, feh_sched=feh_sched, feh_wake=feh_wake,
                     feh_msched=feh_msched, feh_mwake=feh_mwake, hide=hide, show=show)
+
+    # --- a frame vanished on the Wayland desktops (tests/wayland's sessions) ---
+    def wayland_idle(self, seconds):
+        env = dict(os.environ, SOMOREA_BIN=self.args.somorea)
+        fake = os.path.join(self.args.tools, "wayland", "fake_input")
+        if os.path.exists(fake):
+            env["SOMOREA_FAKE_INPUT"] = fake
+        # Debian's Python: the sessions reach the compositors through python3-dbus.
+        out = run(["/usr/bin/python3", os.path.join(HERE, "wayland_idle.py"), str(seconds),
+                   str(max(5, int(seconds))), "kwin", "mutter"], env=env, timeout=900)
+        result = json.loads(out.splitlines()[-1])
+        self.note(f"wayland, a frame vanished: {result}")
+        return result
 
     # --- photo choice and memory per photo, through Form1 and its file dialog ---
     def form1_program(self):
@@ -513,7 +499,7 @@ def main():
     ap.add_argument("--somorea", required=True)
     ap.add_argument("--tools", required=True)
     ap.add_argument("--data", required=True)
-    ap.add_argument("--only", default="startup,phones,idle,choice,memory")
+    ap.add_argument("--only", default="startup,phones,idle,wayland,choice,memory")
     ap.add_argument("--strict", action="store_true", help="exit 1 when a goal is not met")
     args = ap.parse_args()
     q = args.quick
@@ -570,6 +556,21 @@ def main():
                 sp95 = percentile(i["show"], 0.95)
                 figures.append(Figure("show latency (p95)", "ms", i["show"], None, "—",
                                       "p95 ≤ 50 ms", sp95 <= 50, value=sp95))
+        if "wayland" in only:
+            w = bench.wayland_idle(5 if q else 20)
+            for kind, label in (("kwin", "KWin"), ("mutter", "Mutter")):
+                r = w.get(kind, {})
+                sched, wake = r.get("sched", []), r.get("wake", [])
+                if not r.get("hidden", True):
+                    sched, wake = [], []  # the frame came back: not the state measured
+                name = f"{label} (Wayland), idle CPU, a pinned frame vanished, pointer still in it"
+                if "skipped" in r:
+                    name += f" (not run: {r['skipped']})"
+                figures.append(Figure(name, "% of a core", sched, None, "—", "≤ 0.02 %",
+                                      bool(sched) and statistics.median(sched) <= 0.02, 3))
+                figures.append(Figure(f"{label} (Wayland), wake-ups, same run", "per s", wake,
+                                      None, "—", "0", bool(wake) and statistics.median(wake) == 0,
+                                      1))
         if "choice" in only:
             for label, photos, goal, name in (
                     ("2000×1500", bench.big, 1.2, "one decode"),
