@@ -336,8 +336,9 @@ class Bench:
         self.note(f"moving ours schedstat % {msched}\nmoving ours wake-ups/s {mwake}")
         inside = ",".join(f"{frame_place(n)[0] + 512}:{frame_place(n)[1] + 384}"
                           for n in range(5))
-        out = run([self.xprobe, "hide", ",".join(str(w) for w in wids), inside,
-                   f"{OUTSIDE[0]}:{OUTSIDE[1]}", str(trials)], env=self.desk.env, timeout=120)
+        out = subprocess.run([self.xprobe, "hide", ",".join(str(w) for w in wids), inside,
+                              f"{OUTSIDE[0]}:{OUTSIDE[1]}", str(trials)], env=self.desk.env,
+                             timeout=120, capture_output=True, text=True).stdout
         kv = keyvals(out)
         if "error" in kv:
             raise RuntimeError(kv["error"])

@@ -200,6 +200,9 @@ void PointerTracker::fallBack(Mode mode) {
 
 void PointerTracker::mayHaveMoved() {
   moved_ = true;
+  // Heard during a wake: the ticks still to come in it ask again rather than share an answer
+  // from before.
+  askedThisWake_ = false;
   if (onMayHaveMoved) onMayHaveMoved();
 }
 
@@ -304,6 +307,13 @@ void PointerTracker::selectRaw() {
   xcb_input_xi_select_events(pointer_, root_, 1, &mask.head);
 }
 
+void PointerTracker::readQueued() {
+  // Waiting for a reply may have read events too; the socket no longer shows them.
+  while (const Reply<xcb_generic_event_t> event{xcb_poll_for_queued_event(pointer_)}) {
+    handle(event.get());
+  }
+}
+
 bool PointerTracker::askServer() {
   // Motion is selected before the query is sent: a move after the query's answer is heard.
   const bool watch = mode_ == Mode::kTracking && !away_ && (!following_ || heedEveryMove_);
@@ -325,14 +335,14 @@ bool PointerTracker::askServer() {
   answered_ = true;
   moved_ = false;
   askedThisWake_ = static_cast<bool>(wakeEnds_);
-  // Waiting for the reply may have read events too; the socket no longer shows them.
-  while (const Reply<xcb_generic_event_t> event{xcb_poll_for_queued_event(pointer_)}) {
-    handle(event.get());
-  }
+  readQueued();
   if (mode_ != Mode::kTracking) return true;
   // Away from all our windows: nothing to hear until the pointer enters one. A button down may
   // be a grab the server would tell only its client of; a vanished frame wants every move.
-  if (!heedEveryMove_ && !grabbed_ && !buttonsDown_ && awayFromOurs(last_)) {
+  const bool away = !heedEveryMove_ && !grabbed_ && !buttonsDown_ && awayFromOurs(last_);
+  readQueued();  // what came while the windows were looked at
+  if (mode_ != Mode::kTracking) return true;
+  if (away) {
     following_ = false;
     if (motionSelected_) selectMotion(false);
     moved_ = true;  // nothing tells of moves away: whoever calls next asks
@@ -345,9 +355,10 @@ bool PointerTracker::askServer() {
   }
   if (away_) {
     watchEntries(false);
-    // Not heard of while away: followed from here, as after a move.
+    // Not heard of while away: followed from here, as after a move. The ticks that rested on
+    // hearing of the entry must now see where the pointer is.
     following_ = true;
-    moved_ = true;
+    mayHaveMoved();
     return true;
   }
   if (following_) {

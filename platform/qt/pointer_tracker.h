@@ -56,6 +56,7 @@ class PointerTracker {
   void readPending();
   void readPointerConnection();
   void readRecorder();
+  void readQueued();
   void handle(const void* event);  // an xcb_generic_event_t
   void selectMotion(bool on);
   void selectRaw();
