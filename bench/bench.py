@@ -14,6 +14,8 @@ import sys
 import tempfile
 import time
 
+from cpu import cpu_samples
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
@@ -49,12 +51,13 @@ def keyvals(text):
 
 # --- data -------------------------------------------------------------------------------------
 
-def make_photo(path, width, height, colour, seed):
-    """A photo-like picture (plasma, JPEG quality 90) with solid marker patches of one colour at
-    the top-left, the centre and the bottom-right, which tell when it is on screen."""
+def make_photo(path, width, height, colour, seed, p=64):
+    """A photo-like picture (plasma, JPEG quality 90) with solid marker patches (p pixels square)
+    of one colour at the top-left, the centre and the bottom-right, which tell when it is on
+    screen."""
     if os.path.exists(path):
         return path
-    cx, cy, p = width // 2, height // 2, 64
+    cx, cy = width // 2, height // 2
     run(["convert", "-size", f"{width}x{height}", "-seed", str(seed), "plasma:fractal",
          "-blur", "0x1", "-fill", "#" + colour,
          "-draw", f"rectangle 0,0 {p - 1},{p - 1}",
@@ -95,7 +98,11 @@ def make_data(folder):
         if not os.path.exists(path):
             run(["convert", "-size", "160x120", "xc:#" + SMALL_COLOUR, "-quality", "90", path])
         small.append(path)
-    return frames, big, small, huge
+    # Phone photos (12 megapixels): hung at the frames' 1024 x 768, a quarter of their side, so
+    # the marker patches are four times as large.
+    phones = [make_photo(os.path.join(folder, f"phone{i + 1}.jpg"), 4000, 3000, c, 40 + i, 256)
+              for i, c in enumerate(FRAME_COLOURS)]
+    return frames, big, small, huge, phones
 
 
 def photo_ini(frames):
@@ -179,7 +186,7 @@ class Bench:
         import desktop as dt  # reads SOMOREA_BIN when imported
         self.dt = dt
         self.desk = dt.Desktop(width=SCREEN[0], height=SCREEN[1], dpi=96)
-        self.frames, self.big, self.small, self.huge = make_data(args.data)
+        self.frames, self.big, self.small, self.huge, self.phones = make_data(args.data)
         self.xprobe = os.path.join(args.tools, "xprobe")
         self.log = []
         self.closed = []  # Return -> file dialog unmapped, ms
@@ -207,14 +214,23 @@ class Bench:
         painted = float(kv["painted_ms"][0])
         if painted < 0:
             raise RuntimeError(f"{argv[0]}: never painted: {out.stdout} {out.stderr}")
-        return painted, int(kv["maxrss_kb"][0]), int(kv["rss_kb"][0])
+        # Memory counts what the X server holds for the program too: its pixmaps.
+        xpix = max(0, int(kv["xpix_kb"][0]))
+        return painted, int(kv["maxrss_kb"][0]) + xpix, int(kv["rss_kb"][0]) + xpix
 
-    def feh(self, files):
-        return ["feh", "--multiwindow", "--borderless", *files]
+    def feh(self, files, fitted=None):
+        """feh with a window of its own for every file; fitted (w, h): every window that size,
+        the picture scaled down to fit it (the same size our frames are restored at)."""
+        if fitted is None:
+            return ["feh", "--multiwindow", "--borderless", *files]
+        return ["feh", "--multiwindow", "--borderless", "--geometry", "{}x{}".format(*fitted),
+                "--scale-down", *files]
 
     # --- start-up and peak RSS ---
-    def startup(self, runs):
-        ini = photo_ini(self.frames)
+    def startup(self, runs, photos=None):
+        photos = photos or self.frames
+        ini = photo_ini(photos)
+        fitted = None if photos is self.frames else (1024, 768)
         ours_t, ours_m, feh_t, feh_m = [], [], [], []
         ours_r, feh_r = [], []
         for i in range(runs * 2):
@@ -228,14 +244,15 @@ class Bench:
                 ours_m.append(m / 1024)
                 ours_r.append(r / 1024)
             else:
-                t, m, r = self.probe_startup(FRAME_COLOURS, self.feh(self.frames),
+                t, m, r = self.probe_startup(FRAME_COLOURS, self.feh(photos, fitted),
                                              self.start_dir(), STARTUP_SETTLE_MS)
                 feh_t.append(t)
                 feh_m.append(m / 1024)
                 feh_r.append(r / 1024)
-        self.note(f"start-up ms ours {ours_t}\nstart-up ms feh {feh_t}")
-        self.note(f"peak RSS MiB ours {ours_m}\npeak RSS MiB feh {feh_m}")
-        self.note(f"settled RSS MiB ours {ours_r}\nsettled RSS MiB feh {feh_r}")
+        what = "" if fitted is None else " (4000x3000 fitted)"
+        self.note(f"start-up ms{what} ours {ours_t}\nstart-up ms feh {feh_t}")
+        self.note(f"peak RSS + server pixmaps MiB{what} ours {ours_m}\nfeh {feh_m}")
+        self.note(f"settled RSS + server pixmaps MiB{what} ours {ours_r}\nfeh {feh_r}")
         return ours_t, ours_m, ours_r, feh_t, feh_m, feh_r
 
     def startup_floor(self, runs):
@@ -255,8 +272,9 @@ class Bench:
         for _ in range(runs):
             text = run([os.path.join(self.args.tools, "rss_floor"), "1"], env=self.desk.env,
                        timeout=30)
-            out.append(int(keyvals(text)["rss_kb"][0]) / 1024)
-        self.note(f"bare Qt settled RSS MiB {out}")
+            kv = keyvals(text)
+            out.append((int(kv["rss_kb"][0]) + max(0, int(kv["xpix_kb"][0]))) / 1024)
+        self.note(f"bare Qt settled RSS + server pixmaps MiB {out}")
         return out
 
     # --- idle CPU and hide latency, on one program with five pinned frames ---
@@ -270,36 +288,7 @@ class Bench:
         self.dt.wait_for(shows, 20, 0.05, what="the frame painted")
 
     def cpu_samples(self, pid, seconds, parts):
-        """CPU of a process over `seconds`, cut in `parts` intervals: percent of one core, from
-        utime + stime (/proc/pid/stat) and, finer, the scheduler's run time (schedstat)."""
-        tick = os.sysconf("SC_CLK_TCK")
-
-        def read():
-            with open(f"/proc/{pid}/stat") as f:  # the whole process, every thread
-                fields = f.read().rsplit(")", 1)[1].split()
-            run_ns, switches = 0, 0
-            for task in os.listdir(f"/proc/{pid}/task"):  # schedstat is per thread
-                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                    run_ns += int(f.read().split()[0])
-                with open(f"/proc/{pid}/task/{task}/status") as f:
-                    switches += sum(int(l.split()[1]) for l in f if "ctxt_switches" in l)
-            return time.monotonic(), (int(fields[11]) + int(fields[12])) / tick, run_ns / 1e9, \
-                switches
-
-        ticks, sched, wakeups = [], [], []
-        first = last = read()
-        for _ in range(parts):
-            time.sleep(seconds / parts)
-            now = read()
-            dt = now[0] - last[0]
-            ticks.append(100 * (now[1] - last[1]) / dt)
-            sched.append(100 * (now[2] - last[2]) / dt)
-            wakeups.append((now[3] - last[3]) / dt)
-            last = now
-        # utime + stime count whole clock ticks: only the total over the whole time is fine
-        # enough to compare with 0.2 %.
-        total = 100 * (last[1] - first[1]) / (last[0] - first[0])
-        return total, sched, wakeups
+        return cpu_samples(pid, seconds, parts)
 
     def pinned_program(self, env_extra=None, pins=5):
         d = self.start_dir(photo_ini(self.frames))
@@ -347,8 +336,9 @@ class Bench:
         self.note(f"moving ours schedstat % {msched}\nmoving ours wake-ups/s {mwake}")
         inside = ",".join(f"{frame_place(n)[0] + 512}:{frame_place(n)[1] + 384}"
                           for n in range(5))
-        out = run([self.xprobe, "hide", ",".join(str(w) for w in wids), inside,
-                   f"{OUTSIDE[0]}:{OUTSIDE[1]}", str(trials)], env=self.desk.env, timeout=120)
+        out = subprocess.run([self.xprobe, "hide", ",".join(str(w) for w in wids), inside,
+                              f"{OUTSIDE[0]}:{OUTSIDE[1]}", str(trials)], env=self.desk.env,
+                             timeout=120, capture_output=True, text=True).stdout
         kv = keyvals(out)
         if "error" in kv:
             raise RuntimeError(kv["error"])
@@ -374,6 +364,19 @@ class Bench:
         return dict(ticks=ticks, sched=sched, wake=wakeups, msched=msched, mwake=mwake,
                     feh_ticks=feh_ticks, feh_sched=feh_sched, feh_wake=feh_wake,
                     feh_msched=feh_msched, feh_mwake=feh_mwake, hide=hide, show=show)
+
+    # --- a frame vanished on the Wayland desktops (tests/wayland's sessions) ---
+    def wayland_idle(self, seconds):
+        env = dict(os.environ, SOMOREA_BIN=self.args.somorea)
+        fake = os.path.join(self.args.tools, "wayland", "fake_input")
+        if os.path.exists(fake):
+            env["SOMOREA_FAKE_INPUT"] = fake
+        # Debian's Python: the sessions reach the compositors through python3-dbus.
+        out = run(["/usr/bin/python3", os.path.join(HERE, "wayland_idle.py"), str(seconds),
+                   str(max(5, int(seconds))), "kwin", "mutter"], env=env, timeout=900)
+        result = json.loads(out.splitlines()[-1])
+        self.note(f"wayland, a frame vanished: {result}")
+        return result
 
     # --- photo choice and memory per photo, through Form1 and its file dialog ---
     def form1_program(self):
@@ -438,10 +441,12 @@ class Bench:
         return ms, decode, closed
 
     def rss_kb(self, pid):
+        """VmRSS plus the pixmap bytes the X server holds for the process (X-Resource)."""
+        xpix = int(keyvals(run([self.xprobe, "xres", str(pid)], env=self.desk.env))["xpix_kb"][0])
         with open(f"/proc/{pid}/status") as f:
             for line in f:
                 if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
+                    return int(line.split()[1]) + max(0, xpix)
         raise RuntimeError("no VmRSS")
 
     def hang(self, form, path, colour):
@@ -495,7 +500,7 @@ def main():
     ap.add_argument("--somorea", required=True)
     ap.add_argument("--tools", required=True)
     ap.add_argument("--data", required=True)
-    ap.add_argument("--only", default="startup,idle,choice,memory")
+    ap.add_argument("--only", default="startup,phones,idle,wayland,choice,memory")
     ap.add_argument("--strict", action="store_true", help="exit 1 when a goal is not met")
     args = ap.parse_args()
     q = args.quick
@@ -513,14 +518,25 @@ def main():
                                   "the X server paints, a tray icon, no photo", "ms", bench.startup_floor(5 if q else 10),
                                   ft, "feh", "—", None))
             r = statistics.median(orss) / statistics.median(frss)
-            figures.append(Figure("resident memory, 5 frames shown, settled (VmRSS 1 s after "
-                                  "painted)", "MiB", orss, frss, "feh", "ratio ≤ 1.0", r <= 1.0))
+            figures.append(Figure("memory, 5 frames shown, settled (VmRSS + X server pixmaps 1 s "
+                                  "after painted)", "MiB", orss, frss, "feh", "ratio ≤ 1.0",
+                                  r <= 1.0))
             floor = bench.rss_floor(5)
             figures.append(Figure("of which the floor: a bare Qt program, 5 empty frames and a "
-                                  "tray icon, settled", "MiB", floor, frss, "feh", "—", None))
+                                  "tray icon, settled (VmRSS + X server pixmaps)", "MiB", floor,
+                                  frss, "feh", "—", None))
             r = statistics.median(om) / statistics.median(fm)
-            figures.append(Figure("peak RSS, same runs", "MiB", om, fm, "feh", "ratio ≤ 1.5",
-                                  r <= 1.5))
+            figures.append(Figure("peak memory, same runs (ru_maxrss + X server pixmaps)", "MiB",
+                                  om, fm, "feh", "ratio ≤ 1.5", r <= 1.5))
+        if "phones" in only:
+            ot, om, orss, ft, fm, frss = bench.startup(5 if q else 10, bench.phones)
+            r = statistics.median(ot) / statistics.median(ft)
+            figures.append(Figure("start-up, 5 restored 4000×3000 JPEGs fitted to 1024×768, exec "
+                                  "→ 5 frames painted (feh: --geometry 1024x768 --scale-down)",
+                                  "ms", ot, ft, "feh", "ratio ≤ 0.5", r <= 0.5))
+            r = statistics.median(orss) / statistics.median(frss)
+            figures.append(Figure("memory, the same 5 frames settled (VmRSS + X server pixmaps)",
+                                  "MiB", orss, frss, "feh", "ratio ≤ 0.5", r <= 0.5))
         if "idle" in only:
             i = bench.idle_and_hide(5 if q else 20, 50)
             figures.append(Figure("idle CPU, 5 pinned frames, pointer still", "% of a core",
@@ -541,6 +557,21 @@ def main():
                 sp95 = percentile(i["show"], 0.95)
                 figures.append(Figure("show latency (p95)", "ms", i["show"], None, "—",
                                       "p95 ≤ 50 ms", sp95 <= 50, value=sp95))
+        if "wayland" in only:
+            w = bench.wayland_idle(5 if q else 20)
+            for kind, label in (("kwin", "KWin"), ("mutter", "Mutter")):
+                r = w.get(kind, {})
+                sched, wake = r.get("sched", []), r.get("wake", [])
+                if not r.get("hidden", True):
+                    sched, wake = [], []  # the frame came back: not the state measured
+                name = f"{label} (Wayland), idle CPU, a pinned frame vanished, pointer still in it"
+                if "skipped" in r:
+                    name += f" (not run: {r['skipped']})"
+                figures.append(Figure(name, "% of a core", sched, None, "—", "≤ 0.02 %",
+                                      bool(sched) and statistics.median(sched) <= 0.02, 3))
+                figures.append(Figure(f"{label} (Wayland), wake-ups, same run", "per s", wake,
+                                      None, "—", "0", bool(wake) and statistics.median(wake) == 0,
+                                      1))
         if "choice" in only:
             for label, photos, goal, name in (
                     ("2000×1500", bench.big, 1.2, "one decode"),
@@ -561,7 +592,8 @@ def main():
                         figures.append(Figure(part, "ms", values, None, "—", "—", None))
         if "memory" in only:
             growth, feh = bench.memory_per_photo(2 if q else 3)
-            figures.append(Figure("memory per photo, 2000×1500 hung (RSS growth)", "MB",
+            figures.append(Figure("memory per photo, 2000×1500 hung (growth of VmRSS + X server "
+                                  "pixmaps)", "MB",
                                   growth, feh, "feh", "≤ 1.2 × 12 MB = 14.4 MB",
                                   statistics.median(growth) <= 1.2 * PIXELS_BYTES / 1e6))
     finally:

@@ -3,8 +3,9 @@
 // a plain colour the X server paints), a tray icon, the same libraries loaded. The memory
 // yardstick beside ours and feh's: what the program cannot go below while it is on Qt.
 //   rss_floor [SECONDS [COLOURS]]
-//       prints rss_kb after SECONDS (default 1) once the windows are shown. With COLOURS
-//       (RRGGBB, comma-separated, one a window) the windows' backgrounds are those colours,
+//       prints rss_kb and xpix_kb (the pixmaps the X server holds for it) after SECONDS
+//       (default 1) once the windows are shown. With COLOURS (RRGGBB, comma-separated, one a
+//       window) the windows' backgrounds are those colours,
 //       painted by the X server as the program's faces are: the start-up yardstick for
 //       xprobe startup, everything but the photos.
 #include <xcb/xcb.h>
@@ -22,6 +23,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
+
+#include "xres.h"
 
 namespace {
 
@@ -75,7 +80,7 @@ int main(int argc, char** argv) {
   QSystemTrayIcon tray{QIcon(icon)};
   tray.show();
   QTimer::singleShot(static_cast<int>(seconds * 1000), [] {
-    std::printf("rss_kb=%ld\n", RssKb());
+    std::printf("rss_kb=%ld\nxpix_kb=%ld\n", RssKb(), bench::ServerPixmapKb(getpid()));
     std::fflush(stdout);
     QCoreApplication::quit();
   });

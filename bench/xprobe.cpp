@@ -5,7 +5,10 @@
 //   xprobe startup COLOURS TIMEOUT_S SETTLE_MS -- PROGRAM ARGS...
 //       Starts the program; prints painted_ms once every colour (RRGGBB, comma-separated) shows
 //       on three marker patches (top-left, centre, bottom-right) of some mapped top-level window,
-//       then after SETTLE_MS the peak RSS (VmHWM) and, after SIGTERM, wait4's ru_maxrss.
+//       then after SETTLE_MS the peak RSS (VmHWM), the resident set and the pixmap bytes the X
+//       server holds for the program (X-Resource), and, after SIGTERM, wait4's ru_maxrss.
+//   xprobe xres PID
+//       Prints xpix_kb: the pixmap bytes the X server holds for the process's connections.
 //   xprobe hide WIDS INSIDE OUTSIDE TRIALS
 //       WIDS: window ids; INSIDE: x:y per window; OUTSIDE: x:y. For each trial the pointer
 //       waits outside until the window is mapped, then is moved inside (XTest, as a mouse
@@ -39,6 +42,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "xres.h"
 
 // libXtst ships without headers on a machine that lacks libxtst-dev; these are its declarations.
 extern "C" {
@@ -206,6 +211,7 @@ int Startup(int argc, char** argv) {
   std::printf("pid=%d\npolls=%d\npainted_ms=%.3f\n", pid, polls, paintedMs);
   usleep(static_cast<useconds_t>(settleMs) * 1000);
   std::printf("hwm_kb=%ld\nrss_kb=%ld\n", StatusKb(pid, "VmHWM:"), StatusKb(pid, "VmRSS:"));
+  std::printf("xpix_kb=%ld\n", bench::ServerPixmapKb(pid));
   kill(pid, SIGTERM);
   int status = 0;
   rusage usage{};
@@ -394,6 +400,10 @@ int main(int argc, char** argv) {
   if (mode == "hide") return Hide(argc, argv);
   if (mode == "keywatch") return KeyWatch(argc, argv);
   if (mode == "move") return Move(argc, argv);
+  if (mode == "xres" && argc > 2) {
+    std::printf("xpix_kb=%ld\n", bench::ServerPixmapKb(static_cast<pid_t>(std::atol(argv[2]))));
+    return 0;
+  }
   std::fprintf(stderr, "xprobe: unknown mode %s\n", argv[1]);
   return 2;
 }

@@ -104,17 +104,22 @@ bool PointerTracker::openTracking() {
   const Reply<xcb_record_query_version_reply_t> recordVersion(xcb_record_query_version_reply(
       recorder_, xcb_record_query_version(recorder_, 1, 13), nullptr));
   if (!recordVersion) return false;
-  xcb_record_range_t ranges[3];
+  xcb_record_range_t ranges[4];
   std::memset(ranges, 0, sizeof ranges);
   ranges[0].core_requests = {XCB_WARP_POINTER, XCB_WARP_POINTER};
-  ranges[1].core_requests = {XCB_GRAB_POINTER, XCB_GRAB_POINTER};
+  // Grabs and their ends: while one is held, entries go to the grabbing client alone.
+  static_assert(XCB_UNGRAB_POINTER == XCB_GRAB_POINTER + 1);
+  ranges[1].core_requests = {XCB_GRAB_POINTER, XCB_UNGRAB_POINTER};
   ranges[2].ext_requests.major = {inputOpcode_, inputOpcode_};
   ranges[2].ext_requests.minor = {XCB_INPUT_XI_WARP_POINTER, XCB_INPUT_XI_WARP_POINTER};
+  static_assert(XCB_INPUT_XI_UNGRAB_DEVICE == XCB_INPUT_XI_GRAB_DEVICE + 1);
+  ranges[3].ext_requests.major = {inputOpcode_, inputOpcode_};
+  ranges[3].ext_requests.minor = {XCB_INPUT_XI_GRAB_DEVICE, XCB_INPUT_XI_UNGRAB_DEVICE};
   const xcb_record_client_spec_t everyone = XCB_RECORD_CS_ALL_CLIENTS;
   const xcb_record_context_t context = xcb_generate_id(recorder_);
   if (Reply<xcb_generic_error_t> error{xcb_request_check(
           recorder_,
-          xcb_record_create_context_checked(recorder_, context, 0, 1, 3, &everyone, ranges))}) {
+          xcb_record_create_context_checked(recorder_, context, 0, 1, 4, &everyone, ranges))}) {
     return false;
   }
   const xcb_record_enable_context_cookie_t enable = xcb_record_enable_context(recorder_, context);
@@ -183,7 +188,9 @@ void PointerTracker::fallBack(Mode mode) {
     if (recorder_) xcb_disconnect(recorder_);
     recorder_ = nullptr;
     if (motionSelected_) selectMotion(false);
+    if (away_) watchEntries(false);
   }
+  away_ = false;
   mode_ = mode;
   doneThisWake_ = askedThisWake_ = false;
   following_ = false;
@@ -193,11 +200,19 @@ void PointerTracker::fallBack(Mode mode) {
 
 void PointerTracker::mayHaveMoved() {
   moved_ = true;
+  // Heard during a wake: the ticks still to come in it ask again rather than share an answer
+  // from before.
+  askedThisWake_ = false;
   if (onMayHaveMoved) onMayHaveMoved();
 }
 
 void PointerTracker::heedEveryMove(bool on) {
   heedEveryMove_ = on;
+  if (on && away_) {
+    // A frame's vanishing is answered on every move, which the entries alone do not tell.
+    watchEntries(false);
+    moved_ = true;
+  }
   if (on && mode_ == Mode::kTracking && !motionSelected_) {
     selectMotion(true);
     xcb_flush(pointer_);
@@ -232,7 +247,10 @@ void PointerTracker::readRecorder() {
       fallBack(Mode::kPollingX);
       return;
     }
-    if (data->category == kFromClient) mayHaveMoved();
+    if (data->category == kFromClient) {
+      readRecorded(data.get());
+      mayHaveMoved();
+    }
   }
   if (xcb_connection_has_error(recorder_)) fallBack(Mode::kPollingX);
 }
@@ -242,30 +260,63 @@ void PointerTracker::handle(const void* data) {
   const std::uint8_t type = event->response_type & 0x7f;
   if (type == XCB_GE_GENERIC) {
     const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-    if (generic->extension != inputOpcode_ || generic->event_type != XCB_INPUT_RAW_MOTION) return;
+    if (generic->extension != inputOpcode_) return;
+    // A button pressed while the pointer is away may start a grab: asked again at once.
+    if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+      if (away_) mayHaveMoved();
+      return;
+    }
+    if (generic->event_type != XCB_INPUT_RAW_MOTION) return;
     // Motion the server handled before the last query is in that query's answer already.
     if (!AtOrAfter(event->full_sequence, lastQuery_)) return;
     if (motionSelected_) selectMotion(false);
     mayHaveMoved();
     return;
   }
-  if (type == XCB_CONFIGURE_NOTIFY) mayHaveMoved();
+  // A new screen size; while away, the pointer's entry into a window of ours, and any change
+  // of the windows on the root that may bring one under the pointer or cover one.
+  switch (type) {
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_ENTER_NOTIFY:
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+      mayHaveMoved();
+      break;
+    default:
+      break;
+  }
 }
 
 void PointerTracker::selectMotion(bool on) {
+  motionSelected_ = on;
+  selectRaw();
+  if (!on) xcb_flush(pointer_);  // on: goes out with the query that follows
+}
+
+void PointerTracker::selectRaw() {
+  std::uint32_t bits = 0;
+  if (motionSelected_) bits |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+  if (away_) bits |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
   struct {
     xcb_input_event_mask_t head;
     std::uint32_t bits;
-  } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-         on ? std::uint32_t{XCB_INPUT_XI_EVENT_MASK_RAW_MOTION} : 0u};
+  } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, bits};
   xcb_input_xi_select_events(pointer_, root_, 1, &mask.head);
-  motionSelected_ = on;
-  if (!on) xcb_flush(pointer_);  // on: goes out with the query that follows
+}
+
+void PointerTracker::readQueued() {
+  // Waiting for a reply may have read events too; the socket no longer shows them.
+  while (const Reply<xcb_generic_event_t> event{xcb_poll_for_queued_event(pointer_)}) {
+    handle(event.get());
+  }
 }
 
 bool PointerTracker::askServer() {
   // Motion is selected before the query is sent: a move after the query's answer is heard.
-  const bool watch = mode_ == Mode::kTracking && (!following_ || heedEveryMove_);
+  const bool watch = mode_ == Mode::kTracking && !away_ && (!following_ || heedEveryMove_);
   if (watch && !motionSelected_) selectMotion(true);
   const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(pointer_, root_);
   lastQuery_ = cookie.sequence;
@@ -277,14 +328,39 @@ bool PointerTracker::askServer() {
   const QPoint previous = last_;
   const bool answeredBefore = answered_;
   last_ = QPoint(reply->root_x, reply->root_y);
+  constexpr std::uint16_t kButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 |
+                                     XCB_KEY_BUT_MASK_BUTTON_3 | XCB_KEY_BUT_MASK_BUTTON_4 |
+                                     XCB_KEY_BUT_MASK_BUTTON_5;
+  buttonsDown_ = (reply->mask & kButtons) != 0;
   answered_ = true;
   moved_ = false;
   askedThisWake_ = static_cast<bool>(wakeEnds_);
-  // Waiting for the reply may have read events too; the socket no longer shows them.
-  while (const Reply<xcb_generic_event_t> event{xcb_poll_for_queued_event(pointer_)}) {
-    handle(event.get());
-  }
+  readQueued();
   if (mode_ != Mode::kTracking) return true;
+  // Away from all our windows: nothing to hear until the pointer enters one. A button down may
+  // be a grab the server would tell only its client of; a vanished frame wants every move.
+  const bool away = !heedEveryMove_ && !grabbed_ && !buttonsDown_ && awayFromOurs(last_);
+  readQueued();  // what came while the windows were looked at
+  if (mode_ != Mode::kTracking) return true;
+  if (away) {
+    following_ = false;
+    if (motionSelected_) selectMotion(false);
+    moved_ = true;  // nothing tells of moves away: whoever calls next asks
+    if (!away_ || entries_ != ours_) {
+      // Entries heard from here on; asked once more, so that none before is lost.
+      watchEntries(true);
+      return askServer();
+    }
+    return true;
+  }
+  if (away_) {
+    watchEntries(false);
+    // Not heard of while away: followed from here, as after a move. The ticks that rested on
+    // hearing of the entry must now see where the pointer is.
+    following_ = true;
+    mayHaveMoved();
+    return true;
+  }
   if (following_) {
     if (last_ != previous) {
       moved_ = true;  // still moving: asked again next time

@@ -3,6 +3,9 @@
 // device motion (XInput2 raw motion, selected on the root), any client's warp or pointer grab
 // (RECORD: warps make no raw motion) and a change of the screen's size. Until one of those comes,
 // the last answer is still the pointer's position; after one, the next call asks the server.
+// While the pointer is away from every window of the program (and no button is down, no grab
+// heard of), no move is heard of at all: the server tells when the pointer enters one of our
+// windows, and that is the first move that could matter (see far_rest.h).
 // Without those extensions, or off X11, every wake of the event loop asks once and the calls
 // of that wake share the answer.
 #pragma once
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSocketNotifier;
 struct xcb_connection_t;
@@ -30,9 +34,11 @@ class PointerTracker {
   // The next call asks the server again.
   void invalidate();
 
-  // Whether every move of the pointer is heard of (onMayHaveMoved runs for it), so that until
-  // it runs, position() stays what it was. Not before the first call of position().
-  bool hearsMoves() const { return mode_ == Mode::kTracking && !following_; }
+  // Whether every move of the pointer that a hover tick could answer is heard of
+  // (onMayHaveMoved runs for it): every move, so that until it runs position() stays what it
+  // was, or, while the pointer is away from all our windows, its entry into one of them. Not
+  // before the first call of position().
+  bool hearsMoves() const { return mode_ == Mode::kTracking && (!following_ || away_); }
   // Runs, from the event loop or inside position(), when the pointer may have moved since the
   // last answer, and when the tracker stops hearing of moves.
   std::function<void()> onMayHaveMoved;
@@ -50,8 +56,16 @@ class PointerTracker {
   void readPending();
   void readPointerConnection();
   void readRecorder();
+  void readQueued();
   void handle(const void* event);  // an xcb_generic_event_t
   void selectMotion(bool on);
+  void selectRaw();
+  // Away from every window of ours with each entry heard (X queries; see far_rest.h).
+  bool awayFromOurs(QPoint pointer);
+  // On: every window of ours tells of the pointer's entry, the root of any window's change
+  // and raw button presses are heard; off: as before.
+  void watchEntries(bool on);
+  void readRecorded(const void* reply);  // an xcb_record_enable_context_reply_t
   bool askServer();
   void mayHaveMoved();
   QPoint askOncePerWake();
@@ -81,6 +95,14 @@ class PointerTracker {
   bool heedEveryMove_ = false;
   bool answered_ = false;
   QPoint last_;
+  // The pointer is away from all our windows: no motion selected, their entries are.
+  bool away_ = false;
+  std::vector<std::uint32_t> ours_;     // our shown windows, as last looked at
+  std::vector<std::uint32_t> entries_;  // those whose entry is selected
+  bool buttonsDown_ = false;            // in the last answer
+  // A client asked for a pointer grab and none has let one go since: the server then tells
+  // only the grabbing client of entries.
+  bool grabbed_ = false;
 };
 
 }  // namespace somorea::platform::qt

@@ -100,6 +100,27 @@ class PointerMoves(DesktopTest):
         self.shown(True, "once the pointer left it during the move")
         self.desk.xdotool("mouseup", 1)
 
+    def test_device_motion_into_a_part_another_window_covers(self):
+        # Someone else's window over the frame's right part, stacked above it (override-redirect:
+        # the window manager leaves it where it is mapped): entering the frame there enters that
+        # window, not ours, and the frame still hides.
+        cover = (300, 250, 200, 100)
+        script = ("import tkinter; t = tkinter.Tk(); t.overrideredirect(True); "
+                  "t.geometry('{2}x{3}+{0}+{1}'); t.configure(bg='blue'); t.mainloop()"
+                  .format(*cover))
+        other = self.desk.spawn(["python3", "-c", script])
+        self.addCleanup(lambda: (other.kill(), other.wait()))
+        wait_for(lambda: self.desk.pixel(cover[0] + 150, cover[1] + 50) == (0, 0, 255),
+                 what="the other window over the frame")
+        self.desk.move(*OUTSIDE)
+        self.shown(True, "with the pointer outside")
+        time.sleep(0.5)  # many ticks with the pointer still, far from the frame
+        self.nudge(350 - OUTSIDE[0], 300 - OUTSIDE[1])
+        self.assertEqual(self.pointer(), (350, 300))
+        self.shown(False, "with the pointer on the other window, inside the frame")
+        self.nudge(300, 0)
+        self.shown(True, "once the pointer left both")
+
 
 if __name__ == "__main__":
     unittest.main()
