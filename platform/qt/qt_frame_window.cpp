@@ -10,6 +10,7 @@
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
 #include "platform/qt/qt_picture.h"
+#include "platform/qt/x11_frame.h"
 #include "platform/qt/x11_pixmap.h"
 #include "platform/qt/x11_window_state.h"
 #include "platform/qt/x11_xwayland.h"
@@ -125,7 +126,8 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
 void FrameWidget::moveEvent(QMoveEvent* event) {
   // Qt learned of a move: the program's own, or the window manager's (a drag).
   QWidget::moveEvent(event);
-  owner_.position_ = pos();
+  // The client area's corner, not the window manager's frame: the photo's own place.
+  owner_.position_ = geometry().topLeft();
 }
 
 bool FrameWidget::event(QEvent* event) {
@@ -166,14 +168,13 @@ QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
              // starts moving, as it may be entering the frame; while the pointer goes on moving
              // elsewhere, the grid's ticks follow it, a tick after every move would cost more.
              [this] {
-               return widget_.isVisible() ? HoverClock::Haste::kFirstMove
-                                          : HoverClock::Haste::kEveryMove;
+               return visible() ? HoverClock::Haste::kFirstMove : HoverClock::Haste::kEveryMove;
              }),
       // Under XWayland a face held by the X server shows only a second after each map: the
       // frame paints it itself there.
       painted_(!x11::Available() || x11::OnXWayland()) {
   widget_.setWindowTitle(QString::fromStdString(design.caption));
-  widget_.resize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
+  widget_.setFixedSize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
   timer_.setInterval(design.timerInterval);
   if (x11::OnXWayland()) {
     xwayland_ = std::make_unique<x11::XWaylandFrame>([this] { desktop_.pointerMayHaveMoved(); });
@@ -195,30 +196,52 @@ void QtFrameWindow::setTop(Twips v) { moveTo({position_.x(), desktop_.toPixelsY(
 
 void QtFrameWindow::moveTo(QPoint place) {
   position_ = place;
-  widget_.move(place);
+  // The client area's corner, asked for with static gravity: whatever border or title the window
+  // manager adds goes around the photo, which stands exactly there.
+  widget_.setGeometry(QRect(place, widget_.size()));
   desktop_.hoverClock().wake();
 }
 
+// A fixed size (the minimum equal to the maximum) is what tiling window managers float, at the
+// frame's own place and size; the user sizes a frame with the wheel, never by its border.
 void QtFrameWindow::setWidth(Twips v) {
-  widget_.resize(desktop_.toPixelsX(v), widget_.height());
+  widget_.setFixedSize(desktop_.toPixelsX(v), widget_.height());
   desktop_.hoverClock().wake();
   faceChanged();
 }
 
 void QtFrameWindow::setHeight(Twips v) {
-  widget_.resize(widget_.width(), desktop_.toPixelsY(v));
+  widget_.setFixedSize(widget_.width(), desktop_.toPixelsY(v));
   desktop_.hoverClock().wake();
   faceChanged();
 }
-bool QtFrameWindow::visible() const { return widget_.isVisible(); }
+bool QtFrameWindow::visible() const { return widget_.isVisible() && !vanished_; }
 
 void QtFrameWindow::setVisible(bool visible) {
-  if (visible == widget_.isVisible()) return;
+  if (visible == this->visible()) return;
   if (xwayland_) {
     if (visible) {
       xwayland_->showing();
     } else {
       xwayland_->hiding(QRect(position_, widget_.size()));
+    }
+  }
+  // A shown frame vanishes and comes back mapped, shaped away and back (see x11_frame.h).
+  if (vanished_) {
+    x11::SetVanished(widget_.winId(), false);
+    vanished_ = false;
+    desktop_.hoverClock().wake();
+    return;
+  }
+  if (!visible) {
+    if (x11::SetVanished(widget_.winId(), true)) {
+      vanished_ = true;
+      desktop_.hoverClock().wake();
+      return;
+    }
+    if (x11::Available()) {
+      LogFallbackOnce(QStringLiteral(
+          "frames: the X server shapes no window; a frame vanishes by being unmapped"));
     }
   }
   if (visible) {
@@ -228,6 +251,7 @@ void QtFrameWindow::setVisible(bool visible) {
     if (independentWindow_ != widget_.winId()) {
       independentWindow_ = widget_.winId();
       x11::MakeIndependent(independentWindow_);
+      x11::SetFrameProperties(independentWindow_);
     }
     // Once placed, a frame comes back exactly where it was, not where the window manager
     // would put a new window.
@@ -242,6 +266,7 @@ void QtFrameWindow::setVisible(bool visible) {
   // remove the state (the release command); a state asked for on the mapped window, as a pin
   // asks for it, it removes when asked.
   if (visible && topmost_) x11::RequestAbove(widget_.winId(), true);
+  if (visible) x11::RequestAllDesktops(widget_.winId());
 }
 
 WindowHandle QtFrameWindow::hWnd() const {

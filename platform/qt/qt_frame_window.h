@@ -105,6 +105,8 @@ class QtFrameWindow : public FrameWindow {
   QtTimer timer_;
   bool topmost_ = false;
   bool everShown_ = false;
+  // Shown to the window manager but shaped away: the hover test's vanish.
+  bool vanished_ = false;
   // Where the frame stands on the screen, pixels: as Qt last learned it, or as the X server
   // told at the last map, whichever came later.
   QPoint position_;

@@ -22,6 +22,7 @@ struct Atoms {
   xcb_atom_t state = XCB_ATOM_NONE;
   xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
   xcb_atom_t skipPager = XCB_ATOM_NONE;
+  xcb_atom_t skipSwitcher = XCB_ATOM_NONE;
   xcb_atom_t above = XCB_ATOM_NONE;
   xcb_atom_t supported = XCB_ATOM_NONE;
   xcb_atom_t moveResize = XCB_ATOM_NONE;
@@ -34,6 +35,8 @@ const Atoms& GetAtoms(xcb_connection_t* c) {
     a.state = Atom(c, "_NET_WM_STATE");
     a.skipTaskbar = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
     a.skipPager = Atom(c, "_NET_WM_STATE_SKIP_PAGER");
+    // Plasma's window switcher (Alt+Tab) lists every window without this one.
+    a.skipSwitcher = Atom(c, "_KDE_NET_WM_STATE_SKIP_SWITCHER");
     a.above = Atom(c, "_NET_WM_STATE_ABOVE");
     a.supported = Atom(c, "_NET_SUPPORTED");
     a.moveResize = Atom(c, "_NET_WM_MOVERESIZE");
@@ -76,6 +79,7 @@ void SetInitialStates(std::uintptr_t window, bool skipTaskbar) {
   if (skipTaskbar) {
     states.push_back(a.skipTaskbar);
     states.push_back(a.skipPager);
+    states.push_back(a.skipSwitcher);
   }
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), a.state,
                       XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(states.size()), states.data());

@@ -10,7 +10,8 @@ namespace somorea::platform::qt::x11 {
 bool Available();
 
 // Before a window is mapped: the states it is to be mapped with (the window manager drops
-// _NET_WM_STATE when a window is withdrawn).
+// _NET_WM_STATE when a window is withdrawn). Skipping the taskbar also skips the pager and
+// Plasma's window switcher.
 void SetInitialStates(std::uintptr_t window, bool skipTaskbar);
 
 // Makes a top-level window a window of its own for the window manager: no WM_TRANSIENT_FOR, no

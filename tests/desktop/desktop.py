@@ -44,6 +44,12 @@ def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
         time.sleep(interval)
 
 
+def _shows(xwininfo_shape):
+    """Whether xwininfo -shape tells of a viewable window with something of it left to show."""
+    return ("IsViewable" in xwininfo_shape and
+            not re.search(r"Window shape extents:\s+0x0\+", xwininfo_shape))
+
+
 class Desktop:
     """One X server with icewm. dpi 96 gives 15 twips per pixel, 120 gives 12."""
 
@@ -132,10 +138,11 @@ class Desktop:
         return int(m.group(1)) if m else None
 
     def geometry(self, wid):
-        """(x, y, width, height, mapped) of a window, x and y on the root."""
-        out = self.x(["xwininfo", "-id", str(wid)])
+        """(x, y, width, height, shown) of a window, x and y on the root; shown as mapped()
+        tells."""
+        out = self.x(["xwininfo", "-id", str(wid), "-shape"])
         get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
-        mapped = "IsViewable" in out
+        mapped = _shows(out)
         return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"),
                 get("Height"), mapped)
 
@@ -144,8 +151,13 @@ class Desktop:
         return int(re.search(r"Parent window id: (0x[0-9a-f]+)", out).group(1), 16)
 
     def mapped(self, wid):
-        out = self.x(["xwininfo", "-id", str(wid)], check=False)
-        return "IsViewable" in out
+        """Whether the window shows: viewable, and not shaped away to nothing (a vanished frame
+        stays mapped with an empty shape)."""
+        return _shows(self.x(["xwininfo", "-id", str(wid), "-shape"], check=False))
+
+    def viewable(self, wid):
+        """Whether the window and all its ancestors are mapped, whatever its shape."""
+        return "IsViewable" in self.x(["xwininfo", "-id", str(wid)], check=False)
 
     def net_wm_state(self, wid):
         out = self.x(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False)
