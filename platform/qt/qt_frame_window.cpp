@@ -355,12 +355,19 @@ void QtFrameWindow::setTopmost(bool topmost) {
 void QtFrameWindow::beginCaptionDrag() {
   drag_.begin();
   // The drag starts at the first movement, which has already taken the pointer away from where
-  // the button went down: the move is anchored at the press, so the point that was pressed stays
-  // under the pointer. Under XWayland the frame moves itself: KWin puts the pointer back on the
-  // anchor, which takes the first step of the drag away from the user, and a frame moved on to
-  // the pointer just before the manager's move begins lands twice as far when it ends.
+  // the button went down; the point that was pressed must stay under the pointer. Some window
+  // managers anchor their move at the point the request names, others (fvwm) where the pointer
+  // is when they take it: so the frame first takes the step the pointer has made since the
+  // press, and the move is asked for from the pointer's place, where both kinds agree. Under
+  // XWayland the frame moves itself: KWin puts the pointer back on the anchor, which takes the
+  // first step of the drag away from the user, and a frame moved on to the pointer just before
+  // the manager's move begins lands twice as far when it ends.
   if (!xwayland_) {
-    if (x11::RequestMove(widget_.winId(), pressPosition_.x(), pressPosition_.y())) return;
+    if (x11::MoveRequestsSupported()) {
+      moveTo(position_ + movePosition_ - pressPosition_);
+      x11::RequestMove(widget_.winId(), movePosition_.x(), movePosition_.y());
+      return;
+    }
     LogFallbackOnce(QStringLiteral(
         "drag: the window manager moves no window on request (_NET_WM_MOVERESIZE); the frame "
         "follows the pointer"));

@@ -148,11 +148,15 @@ void RequestAbove(std::uintptr_t window, bool above) {
   SendToRoot(c, event);
 }
 
-bool RequestMove(std::uintptr_t window, int x, int y) {
+bool MoveRequestsSupported() {
   xcb_connection_t* c = Connection();
-  if (!c) return false;
+  return c && Supported(c, GetAtoms(c).moveResize);
+}
+
+void RequestMove(std::uintptr_t window, int x, int y) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
   const Atoms& a = GetAtoms(c);
-  if (!Supported(c, a.moveResize)) return false;
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
@@ -166,7 +170,6 @@ bool RequestMove(std::uintptr_t window, int x, int y) {
   // The pointer grab that the press gave the program must go, or the manager cannot take it.
   xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
   SendToRoot(c, event);
-  return true;
 }
 
 bool LeftButtonDown() {

@@ -28,10 +28,13 @@ bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y);
 // On a mapped window: asks the window manager to add or remove _NET_WM_STATE_ABOVE.
 void RequestAbove(std::uintptr_t window, bool above);
 
+// Whether the window manager offers the move below (_NET_WM_MOVERESIZE).
+bool MoveRequestsSupported();
+
 // Asks the window manager to move the window with the pointer until the left button is up, as
 // when it is dragged by its caption; (x, y) is the screen point that was grabbed, so the window
-// moves by the pointer's distance from there. False when the window manager offers no such move.
-bool RequestMove(std::uintptr_t window, int x, int y);
+// moves by the pointer's distance from there.
+void RequestMove(std::uintptr_t window, int x, int y);
 
 // Whether the pointer's left button is down now, as the X server sees it: while the window
 // manager moves a window the program gets no button events of its own.

@@ -527,8 +527,35 @@ def _xfce(desk):
     wait_for(lambda: desk.search_name("^xfce4-panel$"), 30, what="the Xfce panel")
 
 
+def _i3(desk):
+    """i3 with the config Debian ships (its bar with a tray, no status program)."""
+    desk.wm = desk.spawn(["i3", "-c", "/etc/i3/config"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+
+
+def _awesome(desk):
+    """awesome with its default rc.lua: title bars, a top bar with a tray."""
+    desk.wm = desk.spawn(["awesome"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+
+
+def _fvwm3(desk):
+    """fvwm3 with its default config: title bars and borders round every window."""
+    desk.wm = desk.spawn(["fvwm3"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+
+
+def _xmonad(desk):
+    """xmonad as it comes: a tiler without EWMH, which floats windows of a fixed size."""
+    desk.wm = desk.spawn(["xmonad"])
+    # It names no supporting window: ready once it manages the root's children.
+    wait_for(lambda: "xmonad" in desk.x(["ps", "-o", "comm=", "-p", str(desk.wm.pid)],
+                                        check=False), 15, what="the window manager")
+    time.sleep(0.5)
+
+
 SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin,
-            "xfce": _xfce}
+            "xfce": _xfce, "i3": _i3, "awesome": _awesome, "fvwm3": _fvwm3, "xmonad": _xmonad}
 
 
 class Program:

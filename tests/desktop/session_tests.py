@@ -1,12 +1,15 @@
 """A user's whole session on one desktop: restore, hang a second photo, pin, vanish, return,
 drag, release after the hover cycles, the tray menu with either button, exit, and photo.ini
-true. The test files test_desktops.py and test_densities.py run it on each desktop of the
-matrix; the other test files run on icewm alone."""
+true; and a new user's first session from an empty folder, then a restart. The test files
+test_desktops.py and test_densities.py run them on each desktop of the matrix; the other test
+files run on icewm alone."""
 
+import os
+import subprocess
 import time
 import unittest
 
-from desktop import DesktopTest, SettingsWindow, wait_for
+from desktop import BIN, DesktopTest, SettingsWindow, wait_for
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 OPERATIONS = [2, 1, 1]  # "写真の変更", "写真を外す" | "手前表示解除" | "終了"
@@ -17,16 +20,204 @@ def bluish(rgb):
     return rgb[0] < 60 and rgb[1] < 60 and rgb[2] > 200
 
 
-class UserSession(DesktopTest):
-    """On icewm at 96 dpi; subclasses change the desktop."""
+# Where the new user drags the two frames: apart, away from any panel and from the settings
+# window in the middle of the screen (a pinned frame stays above it).
+PLACES = [(300, 300), (760, 180)]
+
+
+class NewUserJourney(DesktopTest):
+    """A new user's first session from an empty folder, on icewm at 96 dpi (subclasses change
+    the desktop): a photo chosen through the file dialog and hung, dragged, pinned, vanishing
+    over an xterm that keeps the keyboard and takes the clicks, back, shown on another
+    workspace; a second frame dragged, the frames released, exit and a restart. Every frame
+    stays exactly where it was dragged, on the screen and in photo.ini."""
 
     env = None
+    # Whether the desktop has a tray for the program's icon; without one the operations go
+    # through the menu entry's actions (a second start with --menu).
+    tray = True
+    # How to show another workspace and come back, if the desktop has more than one.
+    workspaces = "ewmh"
 
     def setUp(self):
         self.tpp = 1440 / self.dpi
 
     def twips(self, pixels):
         return round(pixels * self.tpp)
+
+    def operate(self, p, command):
+        """One of the operations menu's commands, as a user of this desktop gives it."""
+        if not self.tray:
+            r = subprocess.run([os.path.abspath(BIN), "--menu", command], cwd=p.dir,
+                               env=self.desk.env, capture_output=True, timeout=30)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            return
+        item = {"change": CHANGE, "release": RELEASE, "exit": EXIT}[command]
+        menu = self.desk.open_tray_menu(p.pid, 1)[0]
+        self.desk.click(*self.desk.menu_items(menu, OPERATIONS)[item])
+        wait_for(lambda: not self.desk.popups(p.pid, tool_tips=False) and
+                 not self.desk.menus_of_others(p.pid), what="the menu closed")
+
+    def focus(self):
+        out = self.desk.x(["xdotool", "getwindowfocus"], check=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def hang(self, p, slot, photo, title):
+        """Chooses the photo for the slot through the file dialog, marks it to be shown at the
+        next start, and hangs it."""
+        s = SettingsWindow(p)
+        s.wait_shown()
+        if slot != 1:
+            s.select_slot(slot)
+        s.choose_file(photo)
+        s.click("Check1")  # "次回起動時に表示する"
+        s.click("Command2")
+        s.wait_shown(False)
+        frame = p.window(title)
+        wait_for(lambda: self.desk.mapped(frame), what=title + " hung")
+        return frame
+
+    def drag_to(self, frame, place):
+        """Drags the frame by its centre until its corner stands at the place."""
+        x, y, w, h, _ = self.desk.geometry(frame)
+        cx, cy = x + w // 2, y + h // 2
+        self.desk.drag(cx, cy, cx + place[0] - x, cy + place[1] - y)
+        wait_for(lambda: self.desk.geometry(frame)[:2] == place, 5,
+                 what=f"the frame dragged to {place}, at {self.desk.geometry(frame)[:2]}")
+        self.holds(lambda: self.desk.geometry(frame)[:2] == place, 0.3, "the frame stays put")
+
+    def holds(self, condition, seconds, what):
+        """The condition stays true for the given time (a dozen hover ticks)."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.assertTrue(condition(), what)
+            time.sleep(0.05)
+
+    def other_workspace(self, shown):
+        """Shows another workspace (shown True) or the first again."""
+        if self.workspaces == "i3":
+            self.desk.x(["i3-msg", "workspace", "2" if shown else "1"])
+        else:
+            self.desk.xdotool("set_desktop", "1" if shown else "0")
+
+    def test_new_users_journey(self):
+        desk = self.desk
+        red = self.picture("red.jpg", 240, 160, "red")
+        blue = self.picture("blue.jpg", 200, 100, "blue")
+        p = self.start(env=self.env)
+        self.assertFalse(os.path.exists(p.ini_path))
+        form2 = self.hang(p, 1, red, "Form2")
+        self.assertEqual(desk.geometry(form2)[2:4], (240, 160))
+        self.drag_to(form2, PLACES[0])
+        x, y = PLACES[0]
+        centre = (x + 120, y + 80)
+        # Pinned, the frame vanishes under the pointer and stays mapped.
+        desk.click(*centre, 3)
+        wait_for(lambda: not desk.mapped(form2), 3, what="Form2 vanished")
+        self.assertTrue(desk.viewable(form2), "a vanished frame stays mapped")
+        desk.move(x + 400, y + 300)
+        wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
+        self.assertEqual(desk.geometry(form2)[:4], (x, y, 240, 160))
+
+        # The work beneath: an xterm under the frame whose program records every byte it gets,
+        # the mouse's presses included.
+        typed = os.path.join(desk.home, "typed")
+        term = desk.spawn(["xterm", "-T", "beneath", "-geometry", "80x30+300+200", "-e", "sh",
+                           "-c", f"stty raw -echo; printf '\\033[?1000h'; exec cat > {typed}"])
+        self.addCleanup(lambda: (term.kill(), term.wait()))
+        xterm = wait_for(lambda: [w for w in desk.search_name("^beneath$") if desk.mapped(w)],
+                         what="the xterm")[0]
+        wait_for(lambda: os.path.exists(typed), what="the xterm's program")
+        tx, ty, tw, th, _ = desk.geometry(xterm)
+        if not (tx < centre[0] < tx + tw and ty < centre[1] < ty + th):
+            desk.xdotool("windowmove", xterm, x - 60, y - 60)  # KWin places it by its rules
+            wait_for(lambda: desk.geometry(xterm)[0] < centre[0], what="the xterm under it")
+        tx, ty, tw, th, _ = desk.geometry(xterm)
+        free = next(pt for pt in ((tx + 20, ty + th - 20), (tx + tw - 20, ty + th - 20),
+                                  (tx + 20, ty + 20))
+                    if not (x - 5 <= pt[0] < x + 245 and y - 5 <= pt[1] < y + 165))
+        desk.click(*free)
+        wait_for(lambda: self.focus() == xterm, what="the xterm focused")
+        desk.key("a")
+        wait_for(lambda: os.path.getsize(typed) > 0, what="the xterm typed into")
+
+        # The pinned frame above the xterm vanishes under the pointer; the xterm keeps the
+        # keyboard, and takes the click and the keys aimed at the vanished frame.
+        desk.move(*centre)
+        wait_for(lambda: not desk.mapped(form2), 3, what="Form2 vanished")
+        self.assertTrue(desk.viewable(form2), "a vanished frame stays mapped")
+        before = os.path.getsize(typed)
+        desk.click(*centre)
+        desk.key("b")
+
+        def beneath():
+            with open(typed, "rb") as f:
+                got = f.read()[before:]
+            return b"\033[M" in got and got.endswith(b"b")
+
+        wait_for(beneath, what="the press and the key in the xterm beneath")
+        away = free
+        for _ in range(3):
+            desk.move(*away)
+            wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
+            self.assertEqual(desk.geometry(form2)[:4], (x, y, 240, 160))
+            self.assertEqual(self.focus(), xterm, "the xterm keeps the focus")
+            desk.move(*centre)
+            wait_for(lambda: not desk.mapped(form2), 3, what="Form2 vanished again")
+            self.assertTrue(desk.viewable(form2))
+            self.assertEqual(self.focus(), xterm, "the xterm keeps the focus")
+        desk.move(*away)
+        wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
+
+        # On another workspace the photo still hangs where it is.
+        if self.workspaces:
+            self.other_workspace(True)
+            self.addCleanup(lambda: self.other_workspace(False))
+            wait_for(lambda: not desk.mapped(xterm), what="another workspace")
+            wait_for(lambda: desk.mapped(form2) and
+                     all(abs(a - b) <= 12 for a, b in zip(desk.pixel(*centre), (255, 0, 0))),
+                     what="Form2 on the other workspace")
+            self.other_workspace(False)
+            wait_for(lambda: desk.mapped(xterm), what="the first workspace again")
+
+        # A second frame, hung and dragged; then both released and the program ended.
+        self.operate(p, "change")
+        form3 = self.hang(p, 2, blue, "Form3")
+        self.drag_to(form3, PLACES[1])
+        self.assertEqual(desk.geometry(form2)[:2], PLACES[0])
+        self.operate(p, "release")
+        wait_for(lambda: ABOVE not in desk.net_wm_state(form2), what="Form2 released")
+        self.assertEqual(desk.geometry(form2)[:2], PLACES[0])
+        self.operate(p, "exit")
+        self.assertEqual(p.wait_exit(), 0)
+        ini = p.ini()
+        self.assertEqual(self.places(ini), PLACES, ini)
+        self.assertEqual([r[:2] for r in ini.split(b"\r\n")[:2]], [b"1,", b"1,"], ini)
+
+        # Started again: each frame where it was dragged, and photo.ini as it was.
+        again = self.start(start_dir=p.dir, env=self.env)
+        for title, place in zip(("Form2", "Form3"), PLACES):
+            frame = again.window(title)
+            wait_for(lambda: desk.mapped(frame), what=title + " restored")
+            wait_for(lambda: desk.geometry(frame)[:2] == place, 5, what=f"{title} at {place}")
+        self.operate(again, "exit")
+        self.assertEqual(again.wait_exit(), 0)
+        self.assertEqual(again.ini(), ini)
+
+    def places(self, ini):
+        """(Left, Top) of the first two records, pixels."""
+        records = [r.split(b",") for r in ini.split(b"\r\n")[:2]]
+        places = []
+        for r in records:
+            top, left = float(r[2]) / self.tpp, float(r[3]) / self.tpp
+            self.assertAlmostEqual(left, round(left), delta=0.01)
+            self.assertAlmostEqual(top, round(top), delta=0.01)
+            places.append((round(left), round(top)))
+        return places
+
+
+class UserSession(NewUserJourney):
+    """On icewm at 96 dpi; subclasses change the desktop."""
 
     def start_restored(self):
         """Slot 1 restored at 0,0 as 240 x 160 pixels; slot 2 holds a 200 x 100 photo, not
@@ -51,13 +242,6 @@ class UserSession(DesktopTest):
         self.desk.click(*self.desk.menu_items(menu, OPERATIONS)[item])
         wait_for(lambda: not self.desk.popups(p.pid, tool_tips=False) and
                  not self.desk.menus_of_others(p.pid), what="the menu closed")
-
-    def holds(self, condition, seconds, what):
-        """The condition stays true for the given time (a dozen hover ticks)."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            self.assertTrue(condition(), what)
-            time.sleep(0.05)
 
     def test_tray_menu_opens_with_either_button(self):
         p, _ = self.start_restored()

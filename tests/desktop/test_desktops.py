@@ -1,6 +1,7 @@
 """The whole session on each desktop of the matrix: icewm, openbox with tint2, picom on openbox,
 KWin with its default settings (tint2 as the tray) and xfwm4 with the Xfce panel on a session
-bus."""
+bus; and the new user's journey alone on the desktops that place, tile and focus windows each
+their own way: i3 with its packaged config, awesome, fvwm3 and xmonad."""
 
 import unittest
 
@@ -32,6 +33,29 @@ class XfceWithSessionBus(session_tests.UserSession):
         p, _ = self.start_restored()
         self.desk.tray_icon_centre(p.pid)
         self.assertIsNone(self.desk.tray_icon_of(p.pid))
+
+
+class I3(session_tests.NewUserJourney):
+    session = "i3"
+    tray = False
+    workspaces = "i3"
+
+
+class Awesome(session_tests.NewUserJourney):
+    session = "awesome"
+    tray = False
+
+
+class Fvwm3(session_tests.NewUserJourney):
+    session = "fvwm3"
+    tray = False
+
+
+class Xmonad(session_tests.NewUserJourney):
+    """Without EWMH it has no workspace that a window can ask to be on everywhere."""
+    session = "xmonad"
+    tray = False
+    workspaces = None
 
 
 if __name__ == "__main__":
