@@ -107,6 +107,11 @@ void FrameWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) owner_.followingPointer_ = false;
 }
 
+namespace {
+// How long a window manager may take to settle a window it has just mapped.
+constexpr int kSettleMilliseconds = 100;
+}  // namespace
+
 bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
   // A window manager that places a window as it maps it (a frame hung without a position) may
   // tell the window nothing of the place, and Qt keeps the position it had; another (KWin) maps
@@ -119,6 +124,18 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
       QPoint(x, y) != owner_.position_) {
     owner_.position_ = QPoint(x, y);
     owner_.desktop_.hoverClock().wake();
+  }
+  // fvwm places a new window by a title height that it changes once the window is mapped (the
+  // photo stood 9 px low), and takes no request until it has: a frame given its place is put
+  // there once more a moment after its map.
+  if (eventType == "xcb_generic_event_t" && owner_.askedPlace_ && x11::IsMapOf(message, winId())) {
+    const QPoint asked = *owner_.askedPlace_;
+    owner_.askedPlace_.reset();
+    QTimer::singleShot(kSettleMilliseconds, this, [this, asked] {
+      if (asked != owner_.position_ && !owner_.dragging()) {
+        x11::RequestPlace(winId(), asked.x(), asked.y());
+      }
+    });
   }
   return QWidget::nativeEvent(eventType, message, result);
 }
@@ -191,8 +208,13 @@ Twips QtFrameWindow::width() const { return desktop_.toTwipsX(widget_.width()); 
 Twips QtFrameWindow::height() const { return desktop_.toTwipsY(widget_.height()); }
 // A hidden widget's move sends its event only when it is shown; the hover ticks read the new
 // place at once.
-void QtFrameWindow::setLeft(Twips v) { moveTo({desktop_.toPixelsX(v), position_.y()}); }
-void QtFrameWindow::setTop(Twips v) { moveTo({position_.x(), desktop_.toPixelsY(v)}); }
+void QtFrameWindow::setLeft(Twips v) { askPlace({desktop_.toPixelsX(v), position_.y()}); }
+void QtFrameWindow::setTop(Twips v) { askPlace({position_.x(), desktop_.toPixelsY(v)}); }
+
+void QtFrameWindow::askPlace(QPoint place) {
+  if (!everShown_) askedPlace_ = place;
+  moveTo(place);
+}
 
 void QtFrameWindow::moveTo(QPoint place) {
   position_ = place;

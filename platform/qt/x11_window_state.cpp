@@ -132,6 +132,21 @@ bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y) {
   return true;
 }
 
+bool IsMapOf(const void* event, std::uintptr_t window) {
+  const auto* e = static_cast<const xcb_generic_event_t*>(event);
+  return (e->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+         static_cast<const xcb_map_notify_event_t*>(event)->window == window;
+}
+
+void RequestPlace(std::uintptr_t window, int x, int y) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  const std::uint32_t place[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+  xcb_configure_window(c, static_cast<xcb_window_t>(window),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  xcb_flush(c);
+}
+
 void RequestAbove(std::uintptr_t window, bool above) {
   xcb_connection_t* c = Connection();
   if (!c) return;

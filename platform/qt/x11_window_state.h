@@ -25,6 +25,13 @@ void MakeIndependent(std::uintptr_t window);
 // False for any other event.
 bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y);
 
+// Whether the X event (as Qt hands it to a widget) tells of the window's map.
+bool IsMapOf(const void* event, std::uintptr_t window);
+
+// Asks for the window's place on the root, as its size hints' gravity reads it, even where Qt
+// believes the window stands there already.
+void RequestPlace(std::uintptr_t window, int x, int y);
+
 // On a mapped window: asks the window manager to add or remove _NET_WM_STATE_ABOVE.
 void RequestAbove(std::uintptr_t window, bool above);
 
