@@ -90,7 +90,7 @@ void FrameWidget::mousePressEvent(QMouseEvent* event) {
 void FrameWidget::mouseMoveEvent(QMouseEvent* event) {
   if (owner_.followingPointer_) {
     if (event->buttons() & Qt::LeftButton) {
-      move(event->globalPosition().toPoint() - owner_.pointerOffset_);
+      owner_.moveTo(event->globalPosition().toPoint() - owner_.pointerOffset_);
       return;
     }
     owner_.followingPointer_ = false;
