@@ -255,7 +255,8 @@ void QtFrameWindow::setVisible(bool visible) {
     desktop_.hoverClock().wake();
     return;
   }
-  if (!visible) {
+  // Under XWayland the compositors draw a window whatever its shape: there the frame is unmapped.
+  if (!visible && !xwayland_) {
     if (x11::SetVanished(widget_.winId(), true)) {
       vanished_ = true;
       desktop_.hoverClock().wake();
@@ -288,7 +289,10 @@ void QtFrameWindow::setVisible(bool visible) {
   // remove the state (the release command); a state asked for on the mapped window, as a pin
   // asks for it, it removes when asked.
   if (visible && topmost_) x11::RequestAbove(widget_.winId(), true);
-  if (visible) x11::RequestAllDesktops(widget_.winId());
+  if (visible) {
+    x11::RequestAllDesktops(widget_.winId());
+    x11::DeclineAttention(widget_.winId());
+  }
 }
 
 WindowHandle QtFrameWindow::hWnd() const {

@@ -24,6 +24,7 @@ struct Atoms {
   xcb_atom_t skipPager = XCB_ATOM_NONE;
   xcb_atom_t skipSwitcher = XCB_ATOM_NONE;
   xcb_atom_t above = XCB_ATOM_NONE;
+  xcb_atom_t demandsAttention = XCB_ATOM_NONE;
   xcb_atom_t supported = XCB_ATOM_NONE;
   xcb_atom_t moveResize = XCB_ATOM_NONE;
   xcb_atom_t clientLeader = XCB_ATOM_NONE;
@@ -38,6 +39,7 @@ const Atoms& GetAtoms(xcb_connection_t* c) {
     // Plasma's window switcher (Alt+Tab) lists every window without this one.
     a.skipSwitcher = Atom(c, "_KDE_NET_WM_STATE_SKIP_SWITCHER");
     a.above = Atom(c, "_NET_WM_STATE_ABOVE");
+    a.demandsAttention = Atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION");
     a.supported = Atom(c, "_NET_SUPPORTED");
     a.moveResize = Atom(c, "_NET_WM_MOVERESIZE");
     a.clientLeader = Atom(c, "WM_CLIENT_LEADER");
@@ -65,6 +67,19 @@ void SendToRoot(xcb_connection_t* c, const xcb_client_message_event_t& event) {
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(c);
+}
+
+void RequestState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state, bool add) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = GetAtoms(c).state;
+  event.data.data32[0] = add ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+  event.data.data32[1] = state;
+  event.data.data32[2] = 0;
+  event.data.data32[3] = 1;  // source: a normal application
+  SendToRoot(c, event);
 }
 
 }  // namespace
@@ -150,17 +165,13 @@ void RequestPlace(std::uintptr_t window, int x, int y) {
 void RequestAbove(std::uintptr_t window, bool above) {
   xcb_connection_t* c = Connection();
   if (!c) return;
-  const Atoms& a = GetAtoms(c);
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = static_cast<xcb_window_t>(window);
-  event.type = a.state;
-  event.data.data32[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
-  event.data.data32[1] = a.above;
-  event.data.data32[2] = 0;
-  event.data.data32[3] = 1;  // source: a normal application
-  SendToRoot(c, event);
+  RequestState(c, static_cast<xcb_window_t>(window), GetAtoms(c).above, above);
+}
+
+void DeclineAttention(std::uintptr_t window) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  RequestState(c, static_cast<xcb_window_t>(window), GetAtoms(c).demandsAttention, false);
 }
 
 bool MoveRequestsSupported() {

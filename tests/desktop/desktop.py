@@ -161,7 +161,7 @@ class Desktop:
 
     def net_wm_state(self, wid):
         out = self.x(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False)
-        return set(re.findall(r"_NET_WM_STATE_[A-Z_]+", out))
+        return set(re.findall(r"(?:_KDE)?_NET_WM_STATE_[A-Z_]+", out))
 
     def group_links(self, wid):
         """What ties the window to others for the window manager: WM_TRANSIENT_FOR,

@@ -5,6 +5,7 @@ test_desktops.py and test_densities.py run them on each desktop of the matrix; t
 files run on icewm alone."""
 
 import os
+import re
 import subprocess
 import time
 import unittest
@@ -25,12 +26,8 @@ def bluish(rgb):
 PLACES = [(300, 300), (760, 180)]
 
 
-class NewUserJourney(DesktopTest):
-    """A new user's first session from an empty folder, on icewm at 96 dpi (subclasses change
-    the desktop): a photo chosen through the file dialog and hung, dragged, pinned, vanishing
-    over an xterm that keeps the keyboard and takes the clicks, back, shown on another
-    workspace; a second frame dragged, the frames released, exit and a restart. Every frame
-    stays exactly where it was dragged, on the screen and in photo.ini."""
+class Session(DesktopTest):
+    """What the sessions below share."""
 
     env = None
     # Whether the desktop has a tray for the program's icon; without one the operations go
@@ -97,8 +94,33 @@ class NewUserJourney(DesktopTest):
         """Shows another workspace (shown True) or the first again."""
         if self.workspaces == "i3":
             self.desk.x(["i3-msg", "workspace", "2" if shown else "1"])
-        else:
-            self.desk.xdotool("set_desktop", "1" if shown else "0")
+            return
+        count = re.search(r"= (\d+)", self.desk.x(["xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"],
+                                                    check=False))
+        if not count or int(count.group(1)) < 2:  # KWin in a fresh home has one
+            self.desk.xdotool("set_num_desktops", "2")
+            wait_for(lambda: "= 2" in self.desk.x(["xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"]),
+                     what="a second workspace")
+        self.desk.xdotool("set_desktop", "1" if shown else "0")
+
+    def places(self, ini):
+        """(Left, Top) of the first two records, pixels."""
+        records = [r.split(b",") for r in ini.split(b"\r\n")[:2]]
+        places = []
+        for r in records:
+            top, left = float(r[2]) / self.tpp, float(r[3]) / self.tpp
+            self.assertAlmostEqual(left, round(left), delta=0.01)
+            self.assertAlmostEqual(top, round(top), delta=0.01)
+            places.append((round(left), round(top)))
+        return places
+
+
+class NewUserJourney(Session):
+    """A new user's first session from an empty folder, on icewm at 96 dpi (subclasses change
+    the desktop): a photo chosen through the file dialog and hung, dragged, pinned, vanishing
+    over an xterm that keeps the keyboard and takes the clicks, back, shown on another
+    workspace; a second frame dragged, the frames released, exit and a restart. Every frame
+    stays exactly where it was dragged, on the screen and in photo.ini."""
 
     def test_new_users_journey(self):
         desk = self.desk
@@ -168,19 +190,33 @@ class NewUserJourney(DesktopTest):
             self.assertEqual(self.focus(), xterm, "the xterm keeps the focus")
         desk.move(*away)
         wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
+        # In no list of windows, never asking for the user's attention.
+        states = desk.net_wm_state(form2)
+        self.assertNotIn("_NET_WM_STATE_DEMANDS_ATTENTION", states)
+        supported = desk.x(["xprop", "-root", "_NET_SUPPORTED"])
+        for skip in ("_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                     "_KDE_NET_WM_STATE_SKIP_SWITCHER"):
+            if re.search(rf"\b{skip}\b", supported):
+                self.assertIn(skip, states)
+        self.assertNotIn("Form2", desk.taskbar_titles())
 
         # On another workspace the photo still hangs where it is.
         if self.workspaces:
+            # (KWin keeps the windows of other workspaces mapped: the screen tells.)
+            beneath = desk.pixel(*free)
             self.other_workspace(True)
             self.addCleanup(lambda: self.other_workspace(False))
-            wait_for(lambda: not desk.mapped(xterm), what="another workspace")
+            wait_for(lambda: desk.pixel(*free) != beneath, what="another workspace")
             wait_for(lambda: desk.mapped(form2) and
                      all(abs(a - b) <= 12 for a, b in zip(desk.pixel(*centre), (255, 0, 0))),
                      what="Form2 on the other workspace")
             self.other_workspace(False)
-            wait_for(lambda: desk.mapped(xterm), what="the first workspace again")
+            wait_for(lambda: desk.pixel(*free) == beneath, what="the first workspace again")
 
-        # A second frame, hung and dragged; then both released and the program ended.
+        # Done with the work beneath (KWin would stack a frame hung now below the active
+        # xterm), a second frame, hung and dragged; then both released and the program ended.
+        term.kill()
+        wait_for(lambda: not desk.search_name("^beneath$"), what="the xterm closed")
         self.operate(p, "change")
         form3 = self.hang(p, 2, blue, "Form3")
         self.drag_to(form3, PLACES[1])
@@ -204,19 +240,40 @@ class NewUserJourney(DesktopTest):
         self.assertEqual(again.wait_exit(), 0)
         self.assertEqual(again.ini(), ini)
 
-    def places(self, ini):
-        """(Left, Top) of the first two records, pixels."""
-        records = [r.split(b",") for r in ini.split(b"\r\n")[:2]]
-        places = []
-        for r in records:
-            top, left = float(r[2]) / self.tpp, float(r[3]) / self.tpp
-            self.assertAlmostEqual(left, round(left), delta=0.01)
-            self.assertAlmostEqual(top, round(top), delta=0.01)
-            places.append((round(left), round(top)))
-        return places
+
+class TilerFloats(Session):
+    """On a tiling window manager: frames restored from photo.ini float at their own place and
+    size, vanish and come back there, and photo.ini comes back as it was."""
+
+    tray = False
+
+    def test_restored_frames_float_where_they_were(self):
+        desk = self.desk
+        red = self.picture("red.jpg", 240, 160, "red")
+        blue = self.picture("blue.jpg", 200, 100, "blue")
+        records = "".join(f'1,"{path}",{self.twips(top)},{self.twips(left)},'
+                          f'{self.twips(w + 2)},{self.twips(h + 2)}\r\n'
+                          for path, (left, top), (w, h) in
+                          zip((red, blue), PLACES, ((240, 160), (200, 100))))
+        p = self.start(records, env=self.env)
+        frames = [p.window(t) for t in ("Form2", "Form3")]
+        for frame, place, size in zip(frames, PLACES, ((240, 160), (200, 100))):
+            wait_for(lambda: desk.mapped(frame) and desk.geometry(frame)[:4] == place + size,
+                     5, what=f"a frame floating at {place}, at {desk.geometry(frame)[:4]}")
+        x, y = PLACES[0]
+        desk.click(x + 120, y + 80, 3)
+        wait_for(lambda: not desk.mapped(frames[0]), 3, what="Form2 vanished")
+        self.assertTrue(desk.viewable(frames[0]))
+        self.assertEqual(desk.geometry(frames[1])[:2], PLACES[1], "the other frame stays put")
+        desk.move(x + 400, y + 400)
+        wait_for(lambda: desk.mapped(frames[0]), 3, what="Form2 back")
+        self.assertEqual(desk.geometry(frames[0])[:4], (x, y, 240, 160))
+        self.operate(p, "exit")
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(p.ini()[:len(records)], records.encode())
 
 
-class UserSession(NewUserJourney):
+class UserSession(Session):
     """On icewm at 96 dpi; subclasses change the desktop."""
 
     def start_restored(self):

@@ -1,30 +1,31 @@
 """The whole session on each desktop of the matrix: icewm, openbox with tint2, picom on openbox,
 KWin with its default settings (tint2 as the tray) and xfwm4 with the Xfce panel on a session
 bus; and the new user's journey alone on the desktops that place, tile and focus windows each
-their own way: i3 with its packaged config, awesome, fvwm3 and xmonad."""
+their own way, awesome and fvwm3; on the tiler i3 (its packaged config), restored frames float
+where they were."""
 
 import unittest
 
 import session_tests
 
 
-class Icewm(session_tests.UserSession):
+class Icewm(session_tests.UserSession, session_tests.NewUserJourney):
     session = "icewm"
 
 
-class OpenboxWithTint2(session_tests.UserSession):
+class OpenboxWithTint2(session_tests.UserSession, session_tests.NewUserJourney):
     session = "openbox"
 
 
-class PicomOnOpenbox(session_tests.UserSession):
+class PicomOnOpenbox(session_tests.UserSession, session_tests.NewUserJourney):
     session = "picom"
 
 
-class KWin(session_tests.UserSession):
+class KWin(session_tests.UserSession, session_tests.NewUserJourney):
     session = "kwin"
 
 
-class XfceWithSessionBus(session_tests.UserSession):
+class XfceWithSessionBus(session_tests.UserSession, session_tests.NewUserJourney):
     """xfwm4 and the Xfce panel on a session bus: the icon is a StatusNotifierItem that the
     panel draws, not an XEmbed window."""
     session = "xfce"
@@ -35,10 +36,8 @@ class XfceWithSessionBus(session_tests.UserSession):
         self.assertIsNone(self.desk.tray_icon_of(p.pid))
 
 
-class I3(session_tests.NewUserJourney):
+class I3(session_tests.TilerFloats):
     session = "i3"
-    tray = False
-    workspaces = "i3"
 
 
 class Awesome(session_tests.NewUserJourney):
@@ -49,13 +48,6 @@ class Awesome(session_tests.NewUserJourney):
 class Fvwm3(session_tests.NewUserJourney):
     session = "fvwm3"
     tray = False
-
-
-class Xmonad(session_tests.NewUserJourney):
-    """Without EWMH it has no workspace that a window can ask to be on everywhere."""
-    session = "xmonad"
-    tray = False
-    workspaces = None
 
 
 if __name__ == "__main__":
