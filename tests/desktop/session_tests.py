@@ -101,7 +101,21 @@ class Session(DesktopTest):
             self.desk.xdotool("set_num_desktops", "2")
             wait_for(lambda: "= 2" in self.desk.x(["xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"]),
                      what="a second workspace")
-        self.desk.xdotool("set_desktop", "1" if shown else "0")
+        want = "1" if shown else "0"
+
+        def current():
+            out = self.desk.x(["xprop", "-root", "_NET_CURRENT_DESKTOP"], check=False)
+            return out.strip().endswith("= " + want)
+
+        # Asked again while it has not switched: a manager that has just grown a workspace may
+        # pass over the first request.
+        for _ in range(3):
+            self.desk.xdotool("set_desktop", want)
+            try:
+                return wait_for(current, 3, what=f"workspace {want}")
+            except AssertionError:
+                pass
+        self.fail(f"workspace {want} never shown")
 
     def places(self, ini):
         """(Left, Top) of the first two records, pixels."""
