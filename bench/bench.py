@@ -543,7 +543,7 @@ def main():
     ap.add_argument("--somorea", required=True)
     ap.add_argument("--tools", required=True)
     ap.add_argument("--data", required=True)
-    ap.add_argument("--only", default="startup,idle,choice,memory")
+    ap.add_argument("--only", default="startup,idle,kwin,choice,memory")
     ap.add_argument("--strict", action="store_true", help="exit 1 when a goal is not met")
     args = ap.parse_args()
     q = args.quick
