@@ -317,8 +317,7 @@ int MapWatch(int argc, char** argv) {
   c.green = static_cast<unsigned short>(colour.g * 257);
   c.blue = static_cast<unsigned short>(colour.b * 257);
   XAllocColor(s.d(), DefaultColormap(s.d(), DefaultScreen(s.d())), &c);
-  const Window w =
-      XCreateSimpleWindow(s.d(), s.root(), x, y, kSide, kSide, 0, 0, c.pixel);
+  const Window w = XCreateSimpleWindow(s.d(), s.root(), x, y, kSide, kSide, 0, 0, c.pixel);
   XSizeHints hints{};
   hints.flags = USPosition | USSize;
   hints.x = x;
