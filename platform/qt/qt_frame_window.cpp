@@ -120,8 +120,8 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
   // would send the window manager a configure request of its own.)
   int x = 0;
   int y = 0;
-  if (eventType == "xcb_generic_event_t" && x11::PlaceAfter(message, winId(), x, y) &&
-      QPoint(x, y) != owner_.position_) {
+  if (eventType == "xcb_generic_event_t" &&
+      x11::PlaceAfter(message, winId(), x, y, owner_.border_) && QPoint(x, y) != owner_.position_) {
     owner_.position_ = QPoint(x, y);
     owner_.desktop_.hoverClock().wake();
   }
@@ -133,7 +133,7 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
     owner_.askedPlace_.reset();
     QTimer::singleShot(kSettleMilliseconds, this, [this, asked] {
       if (asked != owner_.position_ && !owner_.dragging()) {
-        x11::RequestPlace(winId(), asked.x(), asked.y());
+        x11::RequestPlace(winId(), asked.x() - owner_.border_, asked.y() - owner_.border_);
       }
     });
   }
@@ -143,8 +143,10 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
 void FrameWidget::moveEvent(QMoveEvent* event) {
   // Qt learned of a move: the program's own, or the window manager's (a drag).
   QWidget::moveEvent(event);
-  // The client area's corner, not the window manager's frame: the photo's own place.
-  owner_.position_ = geometry().topLeft();
+  // On X11 the server's own word (nativeEvent) is the place: Qt counts a border that the window
+  // manager gives the window (bspwm's) into it. Elsewhere the client area's corner, not the
+  // window manager's frame: the photo's own place.
+  if (!x11::Available()) owner_.position_ = geometry().topLeft();
 }
 
 bool FrameWidget::event(QEvent* event) {
@@ -220,7 +222,9 @@ void QtFrameWindow::moveTo(QPoint place) {
   position_ = place;
   // The client area's corner, asked for with static gravity: whatever border or title the window
   // manager adds goes around the photo, which stands exactly there.
-  widget_.setGeometry(QRect(place, widget_.size()));
+  // A border that the window manager gives the window itself stands outside the place asked for:
+  // the photo's corner is inside it.
+  widget_.setGeometry(QRect(place - QPoint(border_, border_), widget_.size()));
   desktop_.hoverClock().wake();
 }
 

@@ -115,6 +115,8 @@ class QtFrameWindow : public FrameWindow {
   QPoint position_;
   // Where the program placed the frame before its first map, until it is mapped.
   std::optional<QPoint> askedPlace_;
+  // The X border that the window manager gave the window itself, pixels.
+  int border_ = 0;
   // The X window last made a window of its own, out of the program's window group.
   WId independentWindow_ = 0;
   // Whether the face is painted by the program (off X11, or the server would not hold it).

@@ -123,15 +123,22 @@ void MakeIndependent(std::uintptr_t window) {
   xcb_flush(c);
 }
 
-bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y) {
+bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y, int& border) {
   const auto* e = static_cast<const xcb_generic_event_t*>(event);
   const auto type = e->response_type & 0x7f;
+  if (type == XCB_CONFIGURE_NOTIFY) {
+    border = static_cast<const xcb_configure_notify_event_t*>(event)->border_width;
+  }
   if (type == XCB_CONFIGURE_NOTIFY && (e->response_type & 0x80)) {
-    // Sent by the window manager: the place on the root, whatever the window's parent.
+    // Sent by the window manager: the place on the root, whatever the window's parent. Where
+    // the manager gives the window a border of its own (bspwm), managers differ on whether the
+    // place is the border's corner or the inside's: the X server is asked below.
     const auto* configure = static_cast<const xcb_configure_notify_event_t*>(event);
-    x = configure->x;
-    y = configure->y;
-    return true;
+    if (configure->border_width == 0) {
+      x = configure->x;
+      y = configure->y;
+      return true;
+    }
   }
   if (type != XCB_MAP_NOTIFY && type != XCB_REPARENT_NOTIFY && type != XCB_CONFIGURE_NOTIFY) {
     return false;

@@ -22,8 +22,9 @@ void MakeIndependent(std::uintptr_t window);
 // Where the window's top-left corner stands on the root window after an X event (as Qt hands
 // it to a widget) that may have moved it: its map, a reparent or a configure. The window
 // manager's own configure event tells the place; after the others the X server is asked.
-// False for any other event.
-bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y);
+// False for any other event. After a configure, border is the X border that the window manager
+// gave the window itself (bspwm's), which X counts outside the window's place.
+bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y, int& border);
 
 // Whether the X event (as Qt hands it to a widget) tells of the window's map.
 bool IsMapOf(const void* event, std::uintptr_t window);

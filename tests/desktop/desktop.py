@@ -143,8 +143,11 @@ class Desktop:
         out = self.x(["xwininfo", "-id", str(wid), "-shape"])
         get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
         mapped = _shows(out)
-        return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"),
-                get("Height"), mapped)
+        # xwininfo tells the corner outside the window's X border (a tiler's own border): the
+        # window's content starts inside it.
+        border = get("Border width")
+        return (get("Absolute upper-left X") + border, get("Absolute upper-left Y") + border,
+                get("Width"), get("Height"), mapped)
 
     def parent_of(self, wid):
         out = self.x(["xwininfo", "-id", str(wid), "-tree"])
@@ -545,17 +548,21 @@ def _fvwm3(desk):
     wait_for(desk._wm_ready, 15, what="the window manager")
 
 
-def _xmonad(desk):
-    """xmonad as it comes: a tiler without EWMH, which floats windows of a fixed size."""
-    desk.wm = desk.spawn(["xmonad"])
-    # It names no supporting window: ready once it manages the root's children.
-    wait_for(lambda: "xmonad" in desk.x(["ps", "-o", "comm=", "-p", str(desk.wm.pid)],
-                                        check=False), 15, what="the window manager")
-    time.sleep(0.5)
+def _bspwm(desk):
+    """bspwm with the example bspwmrc Debian ships (less its key daemon): a tiler."""
+    rc = os.path.join(desk.env["XDG_CONFIG_HOME"], "bspwm", "bspwmrc")
+    os.makedirs(os.path.dirname(rc), exist_ok=True)
+    with open("/usr/share/doc/bspwm/examples/bspwmrc") as f:
+        text = f.read().replace("pgrep -x sxhkd > /dev/null || sxhkd &", "")
+    with open(rc, "w") as f:
+        f.write(text)
+    os.chmod(rc, 0o755)
+    desk.wm = desk.spawn(["bspwm"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
 
 
 SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin,
-            "xfce": _xfce, "i3": _i3, "awesome": _awesome, "fvwm3": _fvwm3, "xmonad": _xmonad}
+            "xfce": _xfce, "i3": _i3, "awesome": _awesome, "fvwm3": _fvwm3, "bspwm": _bspwm}
 
 
 class Program:

@@ -1,8 +1,8 @@
 """The whole session on each desktop of the matrix: icewm, openbox with tint2, picom on openbox,
 KWin with its default settings (tint2 as the tray) and xfwm4 with the Xfce panel on a session
 bus; and the new user's journey alone on the desktops that place, tile and focus windows each
-their own way, awesome and fvwm3; on the tiler i3 (its packaged config), restored frames float
-where they were."""
+their own way, awesome and fvwm3; on the tilers i3 (its packaged config) and bspwm, restored
+frames float where they were."""
 
 import unittest
 
@@ -38,6 +38,11 @@ class XfceWithSessionBus(session_tests.UserSession, session_tests.NewUserJourney
 
 class I3(session_tests.TilerFloats):
     session = "i3"
+
+
+class Bspwm(session_tests.TilerFloats):
+    """With the example bspwmrc: a 2-pixel border of its own round every window."""
+    session = "bspwm"
 
 
 class Awesome(session_tests.NewUserJourney):
