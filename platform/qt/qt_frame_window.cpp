@@ -128,12 +128,16 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
   // fvwm places a new window by a title height that it changes once the window is mapped (the
   // photo stood 9 px low), and takes no request until it has: a frame given its place is put
   // there once more a moment after its map.
-  if (eventType == "xcb_generic_event_t" && owner_.askedPlace_ && x11::IsMapOf(message, winId())) {
+  const bool map = eventType == "xcb_generic_event_t" && x11::IsMapOf(message, winId());
+  if (map) owner_.mapped_ = true;
+  if (map && owner_.askedPlace_) {
     const QPoint asked = *owner_.askedPlace_;
     owner_.askedPlace_.reset();
     QTimer::singleShot(kSettleMilliseconds, this, [this, asked] {
-      if (asked != owner_.position_ && !owner_.dragging()) {
-        x11::RequestPlace(winId(), asked.x() - owner_.border_, asked.y() - owner_.border_);
+      // Not when the program or the user has moved it since.
+      if (asked == owner_.lastAsked_ && asked != owner_.position_ && !owner_.dragging()) {
+        const QPoint request = asked - owner_.borderOffset();
+        x11::RequestPlace(winId(), request.x(), request.y());
       }
     });
   }
@@ -215,6 +219,7 @@ void QtFrameWindow::setTop(Twips v) { askPlace({position_.x(), desktop_.toPixels
 
 void QtFrameWindow::askPlace(QPoint place) {
   if (!everShown_) askedPlace_ = place;
+  lastAsked_ = place;
   moveTo(place);
 }
 
@@ -222,22 +227,37 @@ void QtFrameWindow::moveTo(QPoint place) {
   position_ = place;
   // The client area's corner, asked for with static gravity: whatever border or title the window
   // manager adds goes around the photo, which stands exactly there.
-  // A border that the window manager gives the window itself stands outside the place asked for:
-  // the photo's corner is inside it.
-  widget_.setGeometry(QRect(place - QPoint(border_, border_), widget_.size()));
+  widget_.setGeometry(QRect(place - borderOffset(), widget_.size()));
   desktop_.hoverClock().wake();
 }
 
 // A fixed size (the minimum equal to the maximum) is what tiling window managers float, at the
 // frame's own place and size; the user sizes a frame with the wheel, never by its border.
+void QtFrameWindow::resizeTo(QSize size) {
+  widget_.setMinimumSize(size);
+  widget_.setMaximumSize(size);
+  // With the place, in one request: a size alone would go with the place Qt last heard of.
+  widget_.setGeometry(QRect(position_ - borderOffset(), size));
+}
+
+QPoint QtFrameWindow::borderOffset() const {
+  // A border that the window manager gives the window itself stands outside the place that X
+  // gives a window, and the photo's corner is inside it. The X server reads a request so, and
+  // so does a window manager as it first maps a window; one that has put the window into a
+  // frame of its own reads the requests of a mapped window as the inside's place (awesome).
+  if (border_ == 0) return {};
+  if (mapped_ && x11::Reparented(widget_.winId())) return {};
+  return {border_, border_};
+}
+
 void QtFrameWindow::setWidth(Twips v) {
-  widget_.setFixedSize(desktop_.toPixelsX(v), widget_.height());
+  resizeTo({desktop_.toPixelsX(v), widget_.height()});
   desktop_.hoverClock().wake();
   faceChanged();
 }
 
 void QtFrameWindow::setHeight(Twips v) {
-  widget_.setFixedSize(widget_.width(), desktop_.toPixelsY(v));
+  resizeTo({widget_.width(), desktop_.toPixelsY(v)});
   desktop_.hoverClock().wake();
   faceChanged();
 }

@@ -160,6 +160,14 @@ bool IsMapOf(const void* event, std::uintptr_t window) {
          static_cast<const xcb_map_notify_event_t*>(event)->window == window;
 }
 
+bool Reparented(std::uintptr_t window) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const auto reply =
+      Owned(xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(window)), nullptr));
+  return reply && reply->parent != Root(c);
+}
+
 void RequestPlace(std::uintptr_t window, int x, int y) {
   xcb_connection_t* c = Connection();
   if (!c) return;

@@ -29,6 +29,10 @@ bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y, int& b
 // Whether the X event (as Qt hands it to a widget) tells of the window's map.
 bool IsMapOf(const void* event, std::uintptr_t window);
 
+// Whether the window manager has put the window into a frame of its own (its parent is not the
+// root window).
+bool Reparented(std::uintptr_t window);
+
 // Asks for the window's place on the root, as its size hints' gravity reads it, even where Qt
 // believes the window stands there already.
 void RequestPlace(std::uintptr_t window, int x, int y);
