@@ -373,9 +373,14 @@ class UserSession(Session):
             wait_for(lambda: self.desk.mapped(form3), 3, what="Form3 shown")
             self.assertEqual(self.desk.geometry(form3)[:4], (x3, y3, w3, h3))
 
-        # Form2 dragged by the pointer's delta.
+        # Form2 dragged by the pointer's delta; where the window manager put Form3 over it,
+        # once Form3 has vanished from under the pointer (a press before that is Form3's).
+        if x3 < 120 < x3 + w3 and y3 < 80 < y3 + h3:
+            self.desk.move(120, 80)
+            wait_for(lambda: not self.desk.mapped(form3), 3, what="Form3 vanished")
         self.desk.drag(120, 80, 420, 380)
-        wait_for(lambda: self.desk.geometry(form2)[:2] == (300, 300), what="Form2 dragged")
+        wait_for(lambda: self.desk.geometry(form2)[:2] == (300, 300),
+                 what=f"Form2 dragged, at {self.desk.geometry(form2)[:2]}")
 
         # Another program's window over Form3, made active: the pinned frame stays above it,
         # and no window manager hides a frame of the program that is not active (KWin hides
