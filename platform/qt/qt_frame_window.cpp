@@ -279,8 +279,8 @@ void QtFrameWindow::setVisible(bool visible) {
     desktop_.hoverClock().wake();
     return;
   }
-  // Under XWayland the compositors draw a window whatever its shape: there the frame is unmapped.
-  if (!visible && !xwayland_) {
+  // Under XWayland, Mutter draws a window whatever its shape: there the frame is unmapped.
+  if (!visible && (!xwayland_ || x11::CompositorHonoursShapes())) {
     if (x11::SetVanished(widget_.winId(), true)) {
       vanished_ = true;
       desktop_.hoverClock().wake();
