@@ -220,7 +220,16 @@ class NewUserJourney(Session):
             beneath = desk.pixel(*free)
             self.other_workspace(True)
             self.addCleanup(lambda: self.other_workspace(False))
-            wait_for(lambda: desk.pixel(*free) != beneath, what="another workspace")
+
+            def elsewhere():
+                # KWin, under load, sometimes still shows the first workspace after it said it
+                # had switched: the switch is asked again then.
+                if desk.pixel(*free) != beneath:
+                    return True
+                self.other_workspace(True)
+                return False
+
+            wait_for(elsewhere, what="another workspace")
             wait_for(lambda: desk.mapped(form2) and
                      all(abs(a - b) <= 12 for a, b in zip(desk.pixel(*centre), (255, 0, 0))),
                      what="Form2 on the other workspace")
