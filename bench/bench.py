@@ -336,14 +336,7 @@ class Bench:
         self.note(f"moving ours schedstat % {msched}\nmoving ours wake-ups/s {mwake}")
         inside = ",".join(f"{frame_place(n)[0] + 512}:{frame_place(n)[1] + 384}"
                           for n in range(5))
-        out = subprocess.run([self.xprobe, "hide", ",".join(str(w) for w in wids), inside,
-                              f"{OUTSIDE[0]}:{OUTSIDE[1]}", str(trials)], env=self.desk.env,
-                             timeout=120, capture_output=True, text=True).stdout
-        kv = keyvals(out)
-        if "error" in kv:
-            raise RuntimeError(kv["error"])
-        hide = [float(v) for v in kv["hide_ms"]]
-        show = [float(v) for v in kv.get("show_ms", [])]
+        hide, show = self.hide_show(self.desk, wids, trials)
         self.note(f"hide ms {hide}\nshow ms {show}")
         proc.kill()
         proc.wait()
@@ -377,6 +370,60 @@ class Bench:
         result = json.loads(out.splitlines()[-1])
         self.note(f"wayland, a frame vanished: {result}")
         return result
+
+    def hide_show(self, desk, wids, trials):
+        """xprobe hide on the pinned frames: (hide ms, show ms), by the pixels on the screen."""
+        inside = ",".join(f"{frame_place(n)[0] + 512}:{frame_place(n)[1] + 384}"
+                          for n in range(len(wids)))
+        out = run([self.xprobe, "hide", ",".join(str(w) for w in wids), inside,
+                   f"{OUTSIDE[0]}:{OUTSIDE[1]}", str(trials),
+                   ",".join(FRAME_COLOURS[:len(wids)])], env=desk.env, timeout=180)
+        kv = keyvals(out)
+        if "error" in kv:
+            raise RuntimeError(kv["error"])
+        return [float(v) for v in kv["hide_ms"]], [float(v) for v in kv.get("show_ms", [])]
+
+    def kwin_show(self, trials):
+        """On KWin with its own settings (compositing as it comes): pointer out → a pinned
+        frame's photo on the screen, against an ordinary window's map → on the screen."""
+        desk = self.dt.Desktop(width=SCREEN[0], height=SCREEN[1], dpi=96, session="kwin")
+        try:
+            active = subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin", "/Compositor",
+                 "org.freedesktop.DBus.Properties.Get", "string:org.kde.kwin.Compositing",
+                 "string:active"], env=desk.env, capture_output=True, text=True).stdout
+            self.note(f"kwin compositing active: {'boolean true' in active}")
+            d = self.start_dir(photo_ini(self.frames[:1]))
+            proc = desk.spawn([self.args.somorea], cwd=d)
+            wid = self.dt.wait_for(lambda: desk.search_name("^Form2$", pid=proc.pid), 30,
+                                   what="Form2")[0]
+            left, top = frame_place(0)
+            self.dt.wait_for(lambda: self.pixel_near(desk, left + 512, top + 384,
+                                                     FRAME_COLOURS[0]), 30, 0.05,
+                             what="the frame painted")
+            desk.click(left + 200, top + 200, 3)
+            desk.move(*OUTSIDE)
+            self.dt.wait_for(lambda: "_NET_WM_STATE_ABOVE" in desk.net_wm_state(wid), 5,
+                             what="the frame pinned")
+            _, show = self.hide_show(desk, [wid], trials)
+            proc.kill()
+            proc.wait()
+            x, y = frame_place(1)
+            out = run([self.xprobe, "mapwatch", FRAME_COLOURS[1], f"{x}:{y}", str(trials)],
+                      env=desk.env, timeout=300)
+            kv = keyvals(out)
+            if "error" in kv:
+                raise RuntimeError(kv["error"])
+            mapped = [float(v) for v in kv["map_ms"]]
+        finally:
+            desk.close()
+        self.note(f"kwin show ms {show}\nkwin ordinary window map ms {mapped}")
+        return show, mapped
+
+    @staticmethod
+    def pixel_near(desk, x, y, colour):
+        want = tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
+        return all(abs(a - b) <= 40 for a, b in zip(desk.pixel(x, y), want))
 
     # --- photo choice and memory per photo, through Form1 and its file dialog ---
     def form1_program(self):
@@ -500,7 +547,7 @@ def main():
     ap.add_argument("--somorea", required=True)
     ap.add_argument("--tools", required=True)
     ap.add_argument("--data", required=True)
-    ap.add_argument("--only", default="startup,phones,idle,wayland,choice,memory")
+    ap.add_argument("--only", default="startup,phones,idle,wayland,kwin,choice,memory")
     ap.add_argument("--strict", action="store_true", help="exit 1 when a goal is not met")
     args = ap.parse_args()
     q = args.quick
@@ -572,6 +619,13 @@ def main():
                 figures.append(Figure(f"{label} (Wayland), wake-ups, same run", "per s", wake,
                                       None, "—", "0", bool(wake) and statistics.median(wake) == 0,
                                       1))
+        if "kwin" in only:
+            show, mapped = bench.kwin_show(20 if q else 50)
+            sp95, mp95 = percentile(show, 0.95), percentile(mapped, 0.95)
+            figures.append(Figure("show latency on KWin (compositing), pointer out → photo on "
+                                  "the screen (p95)", "ms", show, mapped,
+                                  "an ordinary window, map → on the screen (p95)",
+                                  "p95 ≤ 50 ms", sp95 <= 50, value=sp95, peer_value=mp95))
         if "choice" in only:
             for label, photos, goal, name in (
                     ("2000×1500", bench.big, 1.2, "one decode"),

@@ -9,10 +9,16 @@
 //       server holds for the program (X-Resource), and, after SIGTERM, wait4's ru_maxrss.
 //   xprobe xres PID
 //       Prints xpix_kb: the pixmap bytes the X server holds for the process's connections.
-//   xprobe hide WIDS INSIDE OUTSIDE TRIALS
-//       WIDS: window ids; INSIDE: x:y per window; OUTSIDE: x:y. For each trial the pointer
-//       waits outside until the window is mapped, then is moved inside (XTest, as a mouse
-//       would); prints hide_ms (move -> UnmapNotify) and show_ms (move out -> MapNotify).
+//   xprobe hide WIDS INSIDE OUTSIDE TRIALS COLOURS
+//       WIDS: window ids; INSIDE: x:y per window; OUTSIDE: x:y; COLOURS: RRGGBB per window, the
+//       colour that the window shows at its INSIDE point. For each trial the pointer waits
+//       outside until the window shows, then is moved inside (XTest, as a mouse would); prints
+//       hide_ms (move -> the colour gone from the screen) and show_ms (move out -> the colour on
+//       the screen again). The screen tells, not the map events: a frame vanishes mapped.
+//   xprobe mapwatch COLOUR X:Y TRIALS
+//       The yardstick: an ordinary managed window of its own, 200 x 200 at X:Y with the colour
+//       as its background, mapped and unmapped in turn; prints map_ms (XMapWindow -> the colour
+//       on the screen at its centre).
 //   xprobe keywatch KEYSYM X Y COLOUR TIMEOUT_S [WID [FILE]]
 //       Presses and releases a key (XTest) and prints ms until pixel (X, Y) shows COLOUR, until
 //       window WID (the dialog the key closes) is unmapped, and (inotify) until FILE is opened
@@ -226,39 +232,27 @@ int Startup(int argc, char** argv) {
   return paintedMs < 0 ? 1 : 0;
 }
 
-bool WaitMapState(Screen& s, Window w, bool mapped, double timeoutMs, double* at) {
-  const double start = NowMs();
-  while (NowMs() - start < timeoutMs) {
-    while (XPending(s.d())) {
-      XEvent e;
-      XNextEvent(s.d(), &e);
-      if (e.type == MapNotify && e.xmap.window == w && mapped) {
-        *at = NowMs();
-        return true;
-      }
-      if (e.type == UnmapNotify && e.xunmap.window == w && !mapped) {
-        *at = NowMs();
-        return true;
-      }
-    }
-    s.WaitEvents(5);
-  }
-  return false;
-}
-
-bool IsMapped(Screen& s, Window w) {
-  XWindowAttributes a{};
-  return XGetWindowAttributes(s.d(), w, &a) && a.map_state == IsViewable;
-}
-
 void ParsePoint(const std::string& text, int* x, int* y) {
   const auto parts = Split(text, ':');
   *x = std::atoi(parts.at(0).c_str());
   *y = std::atoi(parts.at(1).c_str());
 }
 
+// Waits up to timeoutMs until the pixel shows (or, shown false, no longer shows) the colour.
+bool WaitColour(Screen& s, int x, int y, Rgb colour, bool shown, double timeoutMs, double* at) {
+  const double start = NowMs();
+  while (NowMs() - start < timeoutMs) {
+    if (Near(s.Pixel(x, y), colour, 40) == shown) {
+      *at = NowMs();
+      return true;
+    }
+    usleep(250);
+  }
+  return false;
+}
+
 int Hide(int argc, char** argv) {
-  if (argc < 6) return 2;
+  if (argc < 7) return 2;
   std::vector<Window> wins;
   for (const auto& w : Split(argv[2], ',')) wins.push_back(std::strtoul(w.c_str(), nullptr, 0));
   std::vector<std::pair<int, int>> inside;
@@ -270,48 +264,95 @@ int Hide(int argc, char** argv) {
   int outX, outY;
   ParsePoint(argv[4], &outX, &outY);
   const int trials = std::atoi(argv[5]);
+  std::vector<Rgb> colours;
+  for (const auto& c : Split(argv[6], ',')) colours.push_back(ParseColour(c));
+  if (inside.size() != wins.size() || colours.size() != wins.size()) return 2;
 
   Screen s;
-  for (Window w : wins) XSelectInput(s.d(), w, StructureNotifyMask);
-  XSync(s.d(), False);
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> phase(0, 60);
-  Window hidden = None;  // the window the last trial hid
+  std::size_t hidden = wins.size();  // the window the last trial hid
   for (int i = 0; i < trials; ++i) {
     const std::size_t k = static_cast<std::size_t>(i) % wins.size();
-    const Window w = wins[k];
     // A random phase against the frames' timers, as a user's pointer would have.
     usleep(static_cast<useconds_t>(phase(random)) * 1000);
     const double outAt = NowMs();
     XTestFakeMotionEvent(s.d(), -1, outX, outY, 0);
     XFlush(s.d());
     double at = 0;
-    if (hidden != None) {
-      if (!WaitMapState(s, hidden, true, 2000, &at)) {
-        std::printf("error=window %#lx did not come back\n", hidden);
+    if (hidden != wins.size()) {
+      const auto [hx, hy] = inside[hidden];
+      if (!WaitColour(s, hx, hy, colours[hidden], true, 2000, &at)) {
+        std::printf("error=window %#lx did not come back\n", wins[hidden]);
         return 1;
       }
       std::printf("show_ms=%.3f\n", at - outAt);
     }
-    if (!IsMapped(s, w)) {
-      std::printf("error=window %#lx is not shown\n", w);
+    const auto [x, y] = inside[k];
+    if (!WaitColour(s, x, y, colours[k], true, 2000, &at)) {
+      std::printf("error=window %#lx is not shown\n", wins[k]);
       return 1;
     }
-    // Whatever was queued before the move belongs to the last trial.
-    XSync(s.d(), True);
     usleep(static_cast<useconds_t>(phase(random)) * 1000);
     const double t0 = NowMs();
-    XTestFakeMotionEvent(s.d(), -1, inside[k].first, inside[k].second, 0);
+    XTestFakeMotionEvent(s.d(), -1, x, y, 0);
     XFlush(s.d());
-    if (!WaitMapState(s, w, false, 2000, &at)) {
-      std::printf("error=window %#lx did not hide\n", w);
+    if (!WaitColour(s, x, y, colours[k], false, 2000, &at)) {
+      std::printf("error=window %#lx did not hide\n", wins[k]);
       return 1;
     }
     std::printf("hide_ms=%.3f\n", at - t0);
-    hidden = w;
+    hidden = k;
     std::fflush(stdout);
   }
   XTestFakeMotionEvent(s.d(), -1, outX, outY, 0);
+  XSync(s.d(), False);
+  return 0;
+}
+
+int MapWatch(int argc, char** argv) {
+  if (argc < 5) return 2;
+  const Rgb colour = ParseColour(argv[2]);
+  int x, y;
+  ParsePoint(argv[3], &x, &y);
+  const int trials = std::atoi(argv[4]);
+  constexpr int kSide = 200;
+  Screen s;
+  XColor c{};
+  c.red = static_cast<unsigned short>(colour.r * 257);
+  c.green = static_cast<unsigned short>(colour.g * 257);
+  c.blue = static_cast<unsigned short>(colour.b * 257);
+  XAllocColor(s.d(), DefaultColormap(s.d(), DefaultScreen(s.d())), &c);
+  const Window w = XCreateSimpleWindow(s.d(), s.root(), x, y, kSide, kSide, 0, 0, c.pixel);
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = x;
+  hints.y = y;
+  hints.width = hints.height = kSide;
+  XSetWMNormalHints(s.d(), w, &hints);
+  XStoreName(s.d(), w, "xprobe-mapwatch");
+  const int cx = x + kSide / 2;
+  const int cy = y + kSide / 2;
+  for (int i = 0; i < trials; ++i) {
+    double at = 0;
+    const double t0 = NowMs();
+    XMapWindow(s.d(), w);
+    XFlush(s.d());
+    if (!WaitColour(s, cx, cy, colour, true, 5000, &at)) {
+      std::printf("error=the window never showed\n");
+      return 1;
+    }
+    std::printf("map_ms=%.3f\n", at - t0);
+    std::fflush(stdout);
+    XUnmapWindow(s.d(), w);
+    XFlush(s.d());
+    if (!WaitColour(s, cx, cy, colour, false, 5000, &at)) {
+      std::printf("error=the window never went\n");
+      return 1;
+    }
+    usleep(100 * 1000);
+  }
+  XDestroyWindow(s.d(), w);
   XSync(s.d(), False);
   return 0;
 }
@@ -398,6 +439,7 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "startup") return Startup(argc, argv);
   if (mode == "hide") return Hide(argc, argv);
+  if (mode == "mapwatch") return MapWatch(argc, argv);
   if (mode == "keywatch") return KeyWatch(argc, argv);
   if (mode == "move") return Move(argc, argv);
   if (mode == "xres" && argc > 2) {

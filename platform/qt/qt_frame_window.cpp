@@ -10,6 +10,7 @@
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
 #include "platform/qt/qt_picture.h"
+#include "platform/qt/x11_frame.h"
 #include "platform/qt/x11_pixmap.h"
 #include "platform/qt/x11_window_state.h"
 #include "platform/qt/x11_xwayland.h"
@@ -89,7 +90,7 @@ void FrameWidget::mousePressEvent(QMouseEvent* event) {
 void FrameWidget::mouseMoveEvent(QMouseEvent* event) {
   if (owner_.followingPointer_) {
     if (event->buttons() & Qt::LeftButton) {
-      move(event->globalPosition().toPoint() - owner_.pointerOffset_);
+      owner_.moveTo(event->globalPosition().toPoint() - owner_.pointerOffset_);
       return;
     }
     owner_.followingPointer_ = false;
@@ -106,6 +107,11 @@ void FrameWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) owner_.followingPointer_ = false;
 }
 
+namespace {
+// How long a window manager may take to settle a window it has just mapped.
+constexpr int kSettleMilliseconds = 100;
+}  // namespace
+
 bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
   // A window manager that places a window as it maps it (a frame hung without a position) may
   // tell the window nothing of the place, and Qt keeps the position it had; another (KWin) maps
@@ -114,10 +120,26 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
   // would send the window manager a configure request of its own.)
   int x = 0;
   int y = 0;
-  if (eventType == "xcb_generic_event_t" && x11::PlaceAfter(message, winId(), x, y) &&
-      QPoint(x, y) != owner_.position_) {
+  if (eventType == "xcb_generic_event_t" &&
+      x11::PlaceAfter(message, winId(), x, y, owner_.border_) && QPoint(x, y) != owner_.position_) {
     owner_.position_ = QPoint(x, y);
     owner_.desktop_.hoverClock().wake();
+  }
+  // fvwm places a new window by a title height that it changes once the window is mapped (the
+  // photo stood 9 px low), and takes no request until it has: a frame given its place is put
+  // there once more a moment after its map.
+  const bool map = eventType == "xcb_generic_event_t" && x11::IsMapOf(message, winId());
+  if (map) owner_.mapped_ = true;
+  if (map && owner_.askedPlace_) {
+    const QPoint asked = *owner_.askedPlace_;
+    owner_.askedPlace_.reset();
+    QTimer::singleShot(kSettleMilliseconds, this, [this, asked] {
+      // Not when the program or the user has moved it since.
+      if (asked == owner_.lastAsked_ && asked != owner_.position_ && !owner_.dragging()) {
+        const QPoint request = asked - owner_.borderOffset();
+        x11::RequestPlace(winId(), request.x(), request.y());
+      }
+    });
   }
   return QWidget::nativeEvent(eventType, message, result);
 }
@@ -125,7 +147,10 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
 void FrameWidget::moveEvent(QMoveEvent* event) {
   // Qt learned of a move: the program's own, or the window manager's (a drag).
   QWidget::moveEvent(event);
-  owner_.position_ = pos();
+  // On X11 the server's own word (nativeEvent) is the place: Qt counts a border that the window
+  // manager gives the window (bspwm's) into it. Elsewhere the client area's corner, not the
+  // window manager's frame: the photo's own place.
+  if (!x11::Available()) owner_.position_ = geometry().topLeft();
 }
 
 bool FrameWidget::event(QEvent* event) {
@@ -166,14 +191,13 @@ QtFrameWindow::QtFrameWindow(QtDesktop& desktop, const FrameDesign& design)
              // starts moving, as it may be entering the frame; while the pointer goes on moving
              // elsewhere, the grid's ticks follow it, a tick after every move would cost more.
              [this] {
-               return widget_.isVisible() ? HoverClock::Haste::kFirstMove
-                                          : HoverClock::Haste::kEveryMove;
+               return visible() ? HoverClock::Haste::kFirstMove : HoverClock::Haste::kEveryMove;
              }),
       // Under XWayland a face held by the X server shows only a second after each map: the
       // frame paints it itself there.
       painted_(!x11::Available() || x11::OnXWayland()) {
   widget_.setWindowTitle(QString::fromStdString(design.caption));
-  widget_.resize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
+  widget_.setFixedSize(desktop_.toPixelsX(design.width), desktop_.toPixelsY(design.height));
   timer_.setInterval(design.timerInterval);
   if (x11::OnXWayland()) {
     xwayland_ = std::make_unique<x11::XWaylandFrame>([this] { desktop_.pointerMayHaveMoved(); });
@@ -190,35 +214,81 @@ Twips QtFrameWindow::width() const { return desktop_.toTwipsX(widget_.width()); 
 Twips QtFrameWindow::height() const { return desktop_.toTwipsY(widget_.height()); }
 // A hidden widget's move sends its event only when it is shown; the hover ticks read the new
 // place at once.
-void QtFrameWindow::setLeft(Twips v) { moveTo({desktop_.toPixelsX(v), position_.y()}); }
-void QtFrameWindow::setTop(Twips v) { moveTo({position_.x(), desktop_.toPixelsY(v)}); }
+void QtFrameWindow::setLeft(Twips v) { askPlace({desktop_.toPixelsX(v), position_.y()}); }
+void QtFrameWindow::setTop(Twips v) { askPlace({position_.x(), desktop_.toPixelsY(v)}); }
+
+void QtFrameWindow::askPlace(QPoint place) {
+  if (!everShown_) askedPlace_ = place;
+  lastAsked_ = place;
+  moveTo(place);
+}
 
 void QtFrameWindow::moveTo(QPoint place) {
   position_ = place;
-  widget_.move(place);
+  // The client area's corner, asked for with static gravity: whatever border or title the window
+  // manager adds goes around the photo, which stands exactly there.
+  widget_.setGeometry(QRect(place - borderOffset(), widget_.size()));
   desktop_.hoverClock().wake();
 }
 
+// A fixed size (the minimum equal to the maximum) is what tiling window managers float, at the
+// frame's own place and size; the user sizes a frame with the wheel, never by its border.
+void QtFrameWindow::resizeTo(QSize size) {
+  widget_.setMinimumSize(size);
+  widget_.setMaximumSize(size);
+  // With the place, in one request: a size alone would go with the place Qt last heard of.
+  widget_.setGeometry(QRect(position_ - borderOffset(), size));
+}
+
+QPoint QtFrameWindow::borderOffset() const {
+  // A border that the window manager gives the window itself stands outside the place that X
+  // gives a window, and the photo's corner is inside it. The X server reads a request so, and
+  // so does a window manager as it first maps a window; one that has put the window into a
+  // frame of its own reads the requests of a mapped window as the inside's place (awesome).
+  if (border_ == 0) return {};
+  if (mapped_ && x11::Reparented(widget_.winId())) return {};
+  return {border_, border_};
+}
+
 void QtFrameWindow::setWidth(Twips v) {
-  widget_.resize(desktop_.toPixelsX(v), widget_.height());
+  resizeTo({desktop_.toPixelsX(v), widget_.height()});
   desktop_.hoverClock().wake();
   faceChanged();
 }
 
 void QtFrameWindow::setHeight(Twips v) {
-  widget_.resize(widget_.width(), desktop_.toPixelsY(v));
+  resizeTo({widget_.width(), desktop_.toPixelsY(v)});
   desktop_.hoverClock().wake();
   faceChanged();
 }
-bool QtFrameWindow::visible() const { return widget_.isVisible(); }
+bool QtFrameWindow::visible() const { return widget_.isVisible() && !vanished_; }
 
 void QtFrameWindow::setVisible(bool visible) {
-  if (visible == widget_.isVisible()) return;
+  if (visible == this->visible()) return;
   if (xwayland_) {
     if (visible) {
       xwayland_->showing();
     } else {
       xwayland_->hiding(QRect(position_, widget_.size()));
+    }
+  }
+  // A shown frame vanishes and comes back mapped, shaped away and back (see x11_frame.h).
+  if (vanished_) {
+    x11::SetVanished(widget_.winId(), false);
+    vanished_ = false;
+    desktop_.hoverClock().wake();
+    return;
+  }
+  // Under XWayland, Mutter draws a window whatever its shape: there the frame is unmapped.
+  if (!visible && (!xwayland_ || x11::CompositorHonoursShapes())) {
+    if (x11::SetVanished(widget_.winId(), true)) {
+      vanished_ = true;
+      desktop_.hoverClock().wake();
+      return;
+    }
+    if (x11::Available()) {
+      LogFallbackOnce(QStringLiteral(
+          "frames: the X server shapes no window; a frame vanishes by being unmapped"));
     }
   }
   if (visible) {
@@ -228,6 +298,7 @@ void QtFrameWindow::setVisible(bool visible) {
     if (independentWindow_ != widget_.winId()) {
       independentWindow_ = widget_.winId();
       x11::MakeIndependent(independentWindow_);
+      x11::SetFrameProperties(independentWindow_);
     }
     // Once placed, a frame comes back exactly where it was, not where the window manager
     // would put a new window.
@@ -242,6 +313,10 @@ void QtFrameWindow::setVisible(bool visible) {
   // remove the state (the release command); a state asked for on the mapped window, as a pin
   // asks for it, it removes when asked.
   if (visible && topmost_) x11::RequestAbove(widget_.winId(), true);
+  if (visible) {
+    x11::RequestAllDesktops(widget_.winId());
+    x11::DeclineAttention(widget_.winId());
+  }
 }
 
 WindowHandle QtFrameWindow::hWnd() const {
@@ -330,12 +405,19 @@ void QtFrameWindow::setTopmost(bool topmost) {
 void QtFrameWindow::beginCaptionDrag() {
   drag_.begin();
   // The drag starts at the first movement, which has already taken the pointer away from where
-  // the button went down: the move is anchored at the press, so the point that was pressed stays
-  // under the pointer. Under XWayland the frame moves itself: KWin puts the pointer back on the
-  // anchor, which takes the first step of the drag away from the user, and a frame moved on to
-  // the pointer just before the manager's move begins lands twice as far when it ends.
+  // the button went down; the point that was pressed must stay under the pointer. Some window
+  // managers anchor their move at the point the request names, others (fvwm) where the pointer
+  // is when they take it: so the frame first takes the step the pointer has made since the
+  // press, and the move is asked for from the pointer's place, where both kinds agree. Under
+  // XWayland the frame moves itself: KWin puts the pointer back on the anchor, which takes the
+  // first step of the drag away from the user, and a frame moved on to the pointer just before
+  // the manager's move begins lands twice as far when it ends.
   if (!xwayland_) {
-    if (x11::RequestMove(widget_.winId(), pressPosition_.x(), pressPosition_.y())) return;
+    if (x11::MoveRequestsSupported()) {
+      moveTo(position_ + movePosition_ - pressPosition_);
+      x11::RequestMove(widget_.winId(), movePosition_.x(), movePosition_.y());
+      return;
+    }
     LogFallbackOnce(QStringLiteral(
         "drag: the window manager moves no window on request (_NET_WM_MOVERESIZE); the frame "
         "follows the pointer"));

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/qt/drag_watch.h"
 #include "platform/qt/hover_clock.h"
@@ -95,6 +96,12 @@ class QtFrameWindow : public FrameWindow {
   // Makes the server's face match the picture and the size, if it does not yet.
   void refreshFace();
   void moveTo(QPoint place);
+  // The program's own move: the place it is to have when it is first mapped, too.
+  void askPlace(QPoint place);
+  // What a place asked of the window manager is shifted by, for a border it gave the window.
+  QPoint borderOffset() const;
+  // A fixed size (the minimum equal to the maximum), at the frame's place.
+  void resizeTo(QSize size);
   // The picture as the face shows it: at its own size from the top-left corner where the frame
   // holds that, else the whole picture scaled down smoothly in its aspect to fit the frame.
   QImage faceImage() const;
@@ -105,9 +112,19 @@ class QtFrameWindow : public FrameWindow {
   QtTimer timer_;
   bool topmost_ = false;
   bool everShown_ = false;
+  // Shown to the window manager but shaped away: the hover test's vanish.
+  bool vanished_ = false;
   // Where the frame stands on the screen, pixels: as Qt last learned it, or as the X server
   // told at the last map, whichever came later.
   QPoint position_;
+  // Where the program placed the frame before its first map, until it is mapped.
+  std::optional<QPoint> askedPlace_;
+  // The place the program last asked for.
+  QPoint lastAsked_;
+  // The X border that the window manager gave the window itself, pixels.
+  int border_ = 0;
+  // Whether the X server has told of the window's map.
+  bool mapped_ = false;
   // The X window last made a window of its own, out of the program's window group.
   WId independentWindow_ = 0;
   // Whether the face is painted by the program (off X11, or the server would not hold it).

@@ -22,7 +22,9 @@ struct Atoms {
   xcb_atom_t state = XCB_ATOM_NONE;
   xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
   xcb_atom_t skipPager = XCB_ATOM_NONE;
+  xcb_atom_t skipSwitcher = XCB_ATOM_NONE;
   xcb_atom_t above = XCB_ATOM_NONE;
+  xcb_atom_t demandsAttention = XCB_ATOM_NONE;
   xcb_atom_t supported = XCB_ATOM_NONE;
   xcb_atom_t moveResize = XCB_ATOM_NONE;
   xcb_atom_t clientLeader = XCB_ATOM_NONE;
@@ -34,7 +36,10 @@ const Atoms& GetAtoms(xcb_connection_t* c) {
     a.state = Atom(c, "_NET_WM_STATE");
     a.skipTaskbar = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
     a.skipPager = Atom(c, "_NET_WM_STATE_SKIP_PAGER");
+    // Plasma's window switcher (Alt+Tab) lists every window without this one.
+    a.skipSwitcher = Atom(c, "_KDE_NET_WM_STATE_SKIP_SWITCHER");
     a.above = Atom(c, "_NET_WM_STATE_ABOVE");
+    a.demandsAttention = Atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION");
     a.supported = Atom(c, "_NET_SUPPORTED");
     a.moveResize = Atom(c, "_NET_WM_MOVERESIZE");
     a.clientLeader = Atom(c, "WM_CLIENT_LEADER");
@@ -64,6 +69,19 @@ void SendToRoot(xcb_connection_t* c, const xcb_client_message_event_t& event) {
   xcb_flush(c);
 }
 
+void RequestState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state, bool add) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = GetAtoms(c).state;
+  event.data.data32[0] = add ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+  event.data.data32[1] = state;
+  event.data.data32[2] = 0;
+  event.data.data32[3] = 1;  // source: a normal application
+  SendToRoot(c, event);
+}
+
 }  // namespace
 
 bool Available() { return Connection() != nullptr; }
@@ -76,6 +94,7 @@ void SetInitialStates(std::uintptr_t window, bool skipTaskbar) {
   if (skipTaskbar) {
     states.push_back(a.skipTaskbar);
     states.push_back(a.skipPager);
+    states.push_back(a.skipSwitcher);
   }
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), a.state,
                       XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(states.size()), states.data());
@@ -104,15 +123,22 @@ void MakeIndependent(std::uintptr_t window) {
   xcb_flush(c);
 }
 
-bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y) {
+bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y, int& border) {
   const auto* e = static_cast<const xcb_generic_event_t*>(event);
   const auto type = e->response_type & 0x7f;
+  if (type == XCB_CONFIGURE_NOTIFY) {
+    border = static_cast<const xcb_configure_notify_event_t*>(event)->border_width;
+  }
   if (type == XCB_CONFIGURE_NOTIFY && (e->response_type & 0x80)) {
-    // Sent by the window manager: the place on the root, whatever the window's parent.
+    // Sent by the window manager: the place on the root, whatever the window's parent. Where
+    // the manager gives the window a border of its own (bspwm), managers differ on whether the
+    // place is the border's corner or the inside's: the X server is asked below.
     const auto* configure = static_cast<const xcb_configure_notify_event_t*>(event);
-    x = configure->x;
-    y = configure->y;
-    return true;
+    if (configure->border_width == 0) {
+      x = configure->x;
+      y = configure->y;
+      return true;
+    }
   }
   if (type != XCB_MAP_NOTIFY && type != XCB_REPARENT_NOTIFY && type != XCB_CONFIGURE_NOTIFY) {
     return false;
@@ -128,27 +154,50 @@ bool PlaceAfter(const void* event, std::uintptr_t window, int& x, int& y) {
   return true;
 }
 
+bool IsMapOf(const void* event, std::uintptr_t window) {
+  const auto* e = static_cast<const xcb_generic_event_t*>(event);
+  return (e->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+         static_cast<const xcb_map_notify_event_t*>(event)->window == window;
+}
+
+bool Reparented(std::uintptr_t window) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const auto reply =
+      Owned(xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(window)), nullptr));
+  return reply && reply->parent != Root(c);
+}
+
+void RequestPlace(std::uintptr_t window, int x, int y) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  const std::uint32_t place[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+  xcb_configure_window(c, static_cast<xcb_window_t>(window),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  xcb_flush(c);
+}
+
 void RequestAbove(std::uintptr_t window, bool above) {
   xcb_connection_t* c = Connection();
   if (!c) return;
-  const Atoms& a = GetAtoms(c);
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = static_cast<xcb_window_t>(window);
-  event.type = a.state;
-  event.data.data32[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
-  event.data.data32[1] = a.above;
-  event.data.data32[2] = 0;
-  event.data.data32[3] = 1;  // source: a normal application
-  SendToRoot(c, event);
+  RequestState(c, static_cast<xcb_window_t>(window), GetAtoms(c).above, above);
 }
 
-bool RequestMove(std::uintptr_t window, int x, int y) {
+void DeclineAttention(std::uintptr_t window) {
   xcb_connection_t* c = Connection();
-  if (!c) return false;
+  if (!c) return;
+  RequestState(c, static_cast<xcb_window_t>(window), GetAtoms(c).demandsAttention, false);
+}
+
+bool MoveRequestsSupported() {
+  xcb_connection_t* c = Connection();
+  return c && Supported(c, GetAtoms(c).moveResize);
+}
+
+void RequestMove(std::uintptr_t window, int x, int y) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
   const Atoms& a = GetAtoms(c);
-  if (!Supported(c, a.moveResize)) return false;
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
@@ -162,7 +211,6 @@ bool RequestMove(std::uintptr_t window, int x, int y) {
   // The pointer grab that the press gave the program must go, or the manager cannot take it.
   xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
   SendToRoot(c, event);
-  return true;
 }
 
 bool LeftButtonDown() {

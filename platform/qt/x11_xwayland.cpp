@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 #include "platform/qt/xcb_helpers.h"
@@ -84,6 +85,29 @@ bool OnXWayland() {
     return c && OutputsAreXWayland(c);
   }();
   return onXWayland;
+}
+
+bool CompositorHonoursShapes() {
+  static const bool honours = [] {
+    xcb_connection_t* c = Connection();
+    if (!c) return false;
+    auto atom = [c](const char* name) {
+      const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+          c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+      return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    };
+    const Reply<xcb_get_property_reply_t> check(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, Root(c), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!check || xcb_get_property_value_length(check.get()) != 4) return false;
+    const xcb_window_t wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
+    const Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, wm, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 16), nullptr));
+    if (!name) return false;
+    const auto* text = static_cast<const char*>(xcb_get_property_value(name.get()));
+    return std::string_view(text, xcb_get_property_value_length(name.get())) == "KWin";
+  }();
+  return honours;
 }
 
 XWaylandFrame::XWaylandFrame(std::function<void()> onPointerSeen)

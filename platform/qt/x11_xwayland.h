@@ -23,6 +23,10 @@ namespace somorea::platform::qt::x11 {
 // (it names each RandR output "XWAYLAND<n>"). Asked once.
 bool OnXWayland();
 
+// Whether the compositor leaves an X window with an empty shape off the screen: KWin does;
+// Mutter draws the window whatever its shape (measured with the Wayland tests).
+bool CompositorHonoursShapes();
+
 // What one frame window needs on XWayland.
 class XWaylandFrame : public QAbstractNativeEventFilter {
  public:

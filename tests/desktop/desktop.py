@@ -81,6 +81,12 @@ def wait_for(condition, timeout=10.0, interval=0.02, what="condition"):
         time.sleep(interval)
 
 
+def _shows(xwininfo_shape):
+    """Whether xwininfo -shape tells of a viewable window with something of it left to show."""
+    return ("IsViewable" in xwininfo_shape and
+            not re.search(r"Window shape extents:\s+0x0\+", xwininfo_shape))
+
+
 class Desktop:
     """One X server with icewm. dpi 96 gives 15 twips per pixel, 120 gives 12."""
 
@@ -172,24 +178,33 @@ class Desktop:
         return int(m.group(1)) if m else None
 
     def geometry(self, wid):
-        """(x, y, width, height, mapped) of a window, x and y on the root."""
-        out = self.x(["xwininfo", "-id", str(wid)])
+        """(x, y, width, height, shown) of a window, x and y on the root; shown as mapped()
+        tells."""
+        out = self.x(["xwininfo", "-id", str(wid), "-shape"])
         get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
-        mapped = "IsViewable" in out
-        return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"),
-                get("Height"), mapped)
+        mapped = _shows(out)
+        # xwininfo tells the corner outside the window's X border (a tiler's own border): the
+        # window's content starts inside it.
+        border = get("Border width")
+        return (get("Absolute upper-left X") + border, get("Absolute upper-left Y") + border,
+                get("Width"), get("Height"), mapped)
 
     def parent_of(self, wid):
         out = self.x(["xwininfo", "-id", str(wid), "-tree"])
         return int(re.search(r"Parent window id: (0x[0-9a-f]+)", out).group(1), 16)
 
     def mapped(self, wid):
-        out = self.x(["xwininfo", "-id", str(wid)], check=False)
-        return "IsViewable" in out
+        """Whether the window shows: viewable, and not shaped away to nothing (a vanished frame
+        stays mapped with an empty shape)."""
+        return _shows(self.x(["xwininfo", "-id", str(wid), "-shape"], check=False))
+
+    def viewable(self, wid):
+        """Whether the window and all its ancestors are mapped, whatever its shape."""
+        return "IsViewable" in self.x(["xwininfo", "-id", str(wid)], check=False)
 
     def net_wm_state(self, wid):
         out = self.x(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False)
-        return set(re.findall(r"_NET_WM_STATE_[A-Z_]+", out))
+        return set(re.findall(r"(?:_KDE)?_NET_WM_STATE_[A-Z_]+", out))
 
     def group_links(self, wid):
         """What ties the window to others for the window manager: WM_TRANSIENT_FOR,
@@ -553,8 +568,39 @@ def _xfce(desk):
     wait_for(lambda: desk.search_name("^xfce4-panel$"), 30, what="the Xfce panel")
 
 
+def _i3(desk):
+    """i3 with the config Debian ships (its bar with a tray, no status program)."""
+    desk.wm = desk.spawn(["i3", "-c", "/etc/i3/config"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+
+
+def _awesome(desk):
+    """awesome with its default rc.lua: title bars, a top bar with a tray."""
+    desk.wm = desk.spawn(["awesome"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+
+
+def _fvwm3(desk):
+    """fvwm3 with its default config: title bars and borders round every window."""
+    desk.wm = desk.spawn(["fvwm3"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+
+
+def _bspwm(desk):
+    """bspwm with the example bspwmrc Debian ships (less its key daemon): a tiler."""
+    rc = os.path.join(desk.env["XDG_CONFIG_HOME"], "bspwm", "bspwmrc")
+    os.makedirs(os.path.dirname(rc), exist_ok=True)
+    with open("/usr/share/doc/bspwm/examples/bspwmrc") as f:
+        text = f.read().replace("pgrep -x sxhkd > /dev/null || sxhkd &", "")
+    with open(rc, "w") as f:
+        f.write(text)
+    os.chmod(rc, 0o755)
+    desk.wm = desk.spawn(["bspwm"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+
+
 SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin,
-            "xfce": _xfce}
+            "xfce": _xfce, "i3": _i3, "awesome": _awesome, "fvwm3": _fvwm3, "bspwm": _bspwm}
 
 
 class Program:

@@ -1,10 +1,12 @@
 """A user's whole session on one desktop: restore, hang a second photo, pin, vanish, return,
 drag, release after the hover cycles, the tray menu with either button, exit, and photo.ini
-true; a covered settings window brought to the front by a second start, and a frame hidden
-under the pointer shown again when the hover timers stop. The test files test_desktops.py and test_densities.py run it on each desktop of the
-matrix; the other test files run on icewm alone."""
+true; a covered settings window brought to the front by a second start, a frame hidden under
+the pointer shown again when the hover timers stop, and a new user's first session from an empty
+folder, then a restart. The test files test_desktops.py and test_densities.py run them on each
+desktop of the matrix; the other test files run on icewm alone."""
 
 import os
+import re
 import subprocess
 import time
 import unittest
@@ -20,16 +22,283 @@ def bluish(rgb):
     return rgb[0] < 60 and rgb[1] < 60 and rgb[2] > 200
 
 
-class UserSession(DesktopTest):
-    """On icewm at 96 dpi; subclasses change the desktop."""
+# Where the new user drags the two frames: apart, away from any panel and from the settings
+# window in the middle of the screen (a pinned frame stays above it).
+PLACES = [(300, 300), (760, 180)]
+
+
+class Session(DesktopTest):
+    """What the sessions below share."""
 
     env = None
+    # Whether the desktop has a tray for the program's icon; without one the operations go
+    # through the menu entry's actions (a second start with --menu).
+    tray = True
+    # How to show another workspace and come back, if the desktop has more than one.
+    workspaces = "ewmh"
 
     def setUp(self):
         self.tpp = 1440 / self.dpi
 
     def twips(self, pixels):
         return round(pixels * self.tpp)
+
+    def operate(self, p, command):
+        """One of the operations menu's commands, as a user of this desktop gives it."""
+        if not self.tray:
+            r = subprocess.run([os.path.abspath(BIN), "--menu", command], cwd=p.dir,
+                               env=self.desk.env, capture_output=True, timeout=30)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            return
+        item = {"change": CHANGE, "release": RELEASE, "exit": EXIT}[command]
+        menu = self.desk.open_tray_menu(p.pid, 1)[0]
+        self.desk.click(*self.desk.menu_items(menu, OPERATIONS)[item])
+        wait_for(lambda: not self.desk.popups(p.pid, tool_tips=False) and
+                 not self.desk.menus_of_others(p.pid), what="the menu closed")
+
+    def focus(self):
+        out = self.desk.x(["xdotool", "getwindowfocus"], check=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def hang(self, p, slot, photo, title):
+        """Chooses the photo for the slot through the file dialog, marks it to be shown at the
+        next start, and hangs it."""
+        s = SettingsWindow(p)
+        s.wait_shown()
+        if slot != 1:
+            s.select_slot(slot)
+        s.choose_file(photo)
+        s.click("Check1")  # "次回起動時に表示する"
+        s.click("Command2")
+        s.wait_shown(False)
+        frame = p.window(title)
+        wait_for(lambda: self.desk.mapped(frame), what=title + " hung")
+        return frame
+
+    def drag_to(self, frame, place):
+        """Drags the frame by its centre until its corner stands at the place."""
+        x, y, w, h, _ = self.desk.geometry(frame)
+        cx, cy = x + w // 2, y + h // 2
+        self.desk.drag(cx, cy, cx + place[0] - x, cy + place[1] - y)
+        wait_for(lambda: self.desk.geometry(frame)[:2] == place, 5,
+                 what=f"the frame dragged to {place}, at {self.desk.geometry(frame)[:2]}")
+        self.holds(lambda: self.desk.geometry(frame)[:2] == place, 0.3, "the frame stays put")
+
+    def holds(self, condition, seconds, what):
+        """The condition stays true for the given time (a dozen hover ticks)."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.assertTrue(condition(), what)
+            time.sleep(0.05)
+
+    def other_workspace(self, shown):
+        """Shows another workspace (shown True) or the first again."""
+        if self.workspaces == "i3":
+            self.desk.x(["i3-msg", "workspace", "2" if shown else "1"])
+            return
+        count = re.search(r"= (\d+)", self.desk.x(["xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"],
+                                                    check=False))
+        if not count or int(count.group(1)) < 2:  # KWin in a fresh home has one
+            self.desk.xdotool("set_num_desktops", "2")
+            wait_for(lambda: "= 2" in self.desk.x(["xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"]),
+                     what="a second workspace")
+        want = "1" if shown else "0"
+
+        def current():
+            out = self.desk.x(["xprop", "-root", "_NET_CURRENT_DESKTOP"], check=False)
+            return out.strip().endswith("= " + want)
+
+        # Asked again while it has not switched: a manager that has just grown a workspace may
+        # pass over the first request.
+        for _ in range(3):
+            self.desk.xdotool("set_desktop", want)
+            try:
+                return wait_for(current, 3, what=f"workspace {want}")
+            except AssertionError:
+                pass
+        self.fail(f"workspace {want} never shown")
+
+    def places(self, ini):
+        """(Left, Top) of the first two records, pixels."""
+        records = [r.split(b",") for r in ini.split(b"\r\n")[:2]]
+        places = []
+        for r in records:
+            top, left = float(r[2]) / self.tpp, float(r[3]) / self.tpp
+            self.assertAlmostEqual(left, round(left), delta=0.01)
+            self.assertAlmostEqual(top, round(top), delta=0.01)
+            places.append((round(left), round(top)))
+        return places
+
+
+class NewUserJourney(Session):
+    """A new user's first session from an empty folder, on icewm at 96 dpi (subclasses change
+    the desktop): a photo chosen through the file dialog and hung, dragged, pinned, vanishing
+    over an xterm that keeps the keyboard and takes the clicks, back, shown on another
+    workspace; a second frame dragged, the frames released, exit and a restart. Every frame
+    stays exactly where it was dragged, on the screen and in photo.ini."""
+
+    def test_new_users_journey(self):
+        desk = self.desk
+        red = self.picture("red.jpg", 240, 160, "red")
+        blue = self.picture("blue.jpg", 200, 100, "blue")
+        p = self.start(env=self.env)
+        self.assertFalse(os.path.exists(p.ini_path))
+        form2 = self.hang(p, 1, red, "Form2")
+        self.assertEqual(desk.geometry(form2)[2:4], (240, 160))
+        self.drag_to(form2, PLACES[0])
+        x, y = PLACES[0]
+        centre = (x + 120, y + 80)
+        # Pinned, the frame vanishes under the pointer and stays mapped.
+        desk.click(*centre, 3)
+        wait_for(lambda: not desk.mapped(form2), 3, what="Form2 vanished")
+        self.assertTrue(desk.viewable(form2), "a vanished frame stays mapped")
+        desk.move(x + 400, y + 300)
+        wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
+        self.assertEqual(desk.geometry(form2)[:4], (x, y, 240, 160))
+
+        # The work beneath: an xterm under the frame whose program records every byte it gets,
+        # the mouse's presses included.
+        typed = os.path.join(desk.home, "typed")
+        term = desk.spawn(["xterm", "-T", "beneath", "-geometry", "80x30+300+200", "-e", "sh",
+                           "-c", f"stty raw -echo; printf '\\033[?1000h'; exec cat > {typed}"])
+        self.addCleanup(lambda: (term.kill(), term.wait()))
+        xterm = wait_for(lambda: [w for w in desk.search_name("^beneath$") if desk.mapped(w)],
+                         what="the xterm")[0]
+        wait_for(lambda: os.path.exists(typed), what="the xterm's program")
+        tx, ty, tw, th, _ = desk.geometry(xterm)
+        if not (tx < centre[0] < tx + tw and ty < centre[1] < ty + th):
+            desk.xdotool("windowmove", xterm, x - 60, y - 60)  # KWin places it by its rules
+            wait_for(lambda: desk.geometry(xterm)[0] < centre[0], what="the xterm under it")
+        tx, ty, tw, th, _ = desk.geometry(xterm)
+        free = next(pt for pt in ((tx + 20, ty + th - 20), (tx + tw - 20, ty + th - 20),
+                                  (tx + 20, ty + 20))
+                    if not (x - 5 <= pt[0] < x + 245 and y - 5 <= pt[1] < y + 165))
+        desk.click(*free)
+        wait_for(lambda: self.focus() == xterm, what="the xterm focused")
+        desk.key("a")
+        wait_for(lambda: os.path.getsize(typed) > 0, what="the xterm typed into")
+
+        # The pinned frame above the xterm vanishes under the pointer; the xterm keeps the
+        # keyboard, and takes the click and the keys aimed at the vanished frame.
+        desk.move(*centre)
+        wait_for(lambda: not desk.mapped(form2), 3, what="Form2 vanished")
+        self.assertTrue(desk.viewable(form2), "a vanished frame stays mapped")
+        before = os.path.getsize(typed)
+        desk.click(*centre)
+        desk.key("b")
+
+        def beneath():
+            with open(typed, "rb") as f:
+                got = f.read()[before:]
+            return b"\033[M" in got and got.endswith(b"b")
+
+        wait_for(beneath, what="the press and the key in the xterm beneath")
+        away = free
+        for _ in range(3):
+            desk.move(*away)
+            wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
+            self.assertEqual(desk.geometry(form2)[:4], (x, y, 240, 160))
+            self.assertEqual(self.focus(), xterm, "the xterm keeps the focus")
+            desk.move(*centre)
+            wait_for(lambda: not desk.mapped(form2), 3, what="Form2 vanished again")
+            self.assertTrue(desk.viewable(form2))
+            self.assertEqual(self.focus(), xterm, "the xterm keeps the focus")
+        desk.move(*away)
+        wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
+        # In no list of windows, never asking for the user's attention.
+        states = desk.net_wm_state(form2)
+        self.assertNotIn("_NET_WM_STATE_DEMANDS_ATTENTION", states)
+        supported = desk.x(["xprop", "-root", "_NET_SUPPORTED"])
+        for skip in ("_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                     "_KDE_NET_WM_STATE_SKIP_SWITCHER"):
+            if re.search(rf"\b{skip}\b", supported):
+                self.assertIn(skip, states)
+        self.assertNotIn("Form2", desk.taskbar_titles())
+
+        # On another workspace the photo still hangs where it is.
+        if self.workspaces:
+            # (KWin keeps the windows of other workspaces mapped: the screen tells.)
+            beneath = desk.pixel(*free)
+            self.other_workspace(True)
+            self.addCleanup(lambda: self.other_workspace(False))
+
+            def elsewhere():
+                # KWin, under load, sometimes still shows the first workspace after it said it
+                # had switched: the switch is asked again then.
+                if desk.pixel(*free) != beneath:
+                    return True
+                self.other_workspace(True)
+                return False
+
+            wait_for(elsewhere, what="another workspace")
+            wait_for(lambda: desk.mapped(form2) and
+                     all(abs(a - b) <= 12 for a, b in zip(desk.pixel(*centre), (255, 0, 0))),
+                     what="Form2 on the other workspace")
+            self.other_workspace(False)
+            wait_for(lambda: desk.pixel(*free) == beneath, what="the first workspace again")
+
+        # Done with the work beneath (KWin would stack a frame hung now below the active
+        # xterm), a second frame, hung and dragged; then both released and the program ended.
+        term.kill()
+        wait_for(lambda: not desk.search_name("^beneath$"), what="the xterm closed")
+        self.operate(p, "change")
+        form3 = self.hang(p, 2, blue, "Form3")
+        self.drag_to(form3, PLACES[1])
+        self.assertEqual(desk.geometry(form2)[:2], PLACES[0])
+        self.operate(p, "release")
+        wait_for(lambda: ABOVE not in desk.net_wm_state(form2), what="Form2 released")
+        self.assertEqual(desk.geometry(form2)[:2], PLACES[0])
+        self.operate(p, "exit")
+        self.assertEqual(p.wait_exit(), 0)
+        ini = p.ini()
+        self.assertEqual(self.places(ini), PLACES, ini)
+        self.assertEqual([r[:2] for r in ini.split(b"\r\n")[:2]], [b"1,", b"1,"], ini)
+
+        # Started again: each frame where it was dragged, and photo.ini as it was.
+        again = self.start(start_dir=p.dir, env=self.env)
+        for title, place in zip(("Form2", "Form3"), PLACES):
+            frame = again.window(title)
+            wait_for(lambda: desk.mapped(frame), what=title + " restored")
+            wait_for(lambda: desk.geometry(frame)[:2] == place, 5, what=f"{title} at {place}")
+        self.operate(again, "exit")
+        self.assertEqual(again.wait_exit(), 0)
+        self.assertEqual(again.ini(), ini)
+
+
+class TilerFloats(Session):
+    """On a tiling window manager: frames restored from photo.ini float at their own place and
+    size, vanish and come back there, and photo.ini comes back as it was."""
+
+    tray = False
+
+    def test_restored_frames_float_where_they_were(self):
+        desk = self.desk
+        red = self.picture("red.jpg", 240, 160, "red")
+        blue = self.picture("blue.jpg", 200, 100, "blue")
+        records = "".join(f'1,"{path}",{self.twips(top)},{self.twips(left)},'
+                          f'{self.twips(w + 2)},{self.twips(h + 2)}\r\n'
+                          for path, (left, top), (w, h) in
+                          zip((red, blue), PLACES, ((240, 160), (200, 100))))
+        p = self.start(records, env=self.env)
+        frames = [p.window(t) for t in ("Form2", "Form3")]
+        for frame, place, size in zip(frames, PLACES, ((240, 160), (200, 100))):
+            wait_for(lambda: desk.mapped(frame) and desk.geometry(frame)[:4] == place + size,
+                     5, what=f"a frame floating at {place}, at {desk.geometry(frame)[:4]}")
+        x, y = PLACES[0]
+        desk.click(x + 120, y + 80, 3)
+        wait_for(lambda: not desk.mapped(frames[0]), 3, what="Form2 vanished")
+        self.assertTrue(desk.viewable(frames[0]))
+        self.assertEqual(desk.geometry(frames[1])[:2], PLACES[1], "the other frame stays put")
+        desk.move(x + 400, y + 400)
+        wait_for(lambda: desk.mapped(frames[0]), 3, what="Form2 back")
+        self.assertEqual(desk.geometry(frames[0])[:4], (x, y, 240, 160))
+        self.operate(p, "exit")
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(p.ini()[:len(records)], records.encode())
+
+
+class UserSession(Session):
+    """On icewm at 96 dpi; subclasses change the desktop."""
 
     def start_restored(self):
         """Slot 1 restored at 0,0 as 240 x 160 pixels; slot 2 holds a 200 x 100 photo, not
@@ -54,13 +323,6 @@ class UserSession(DesktopTest):
         self.desk.click(*self.desk.menu_items(menu, OPERATIONS)[item])
         wait_for(lambda: not self.desk.popups(p.pid, tool_tips=False) and
                  not self.desk.menus_of_others(p.pid), what="the menu closed")
-
-    def holds(self, condition, seconds, what):
-        """The condition stays true for the given time (a dozen hover ticks)."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            self.assertTrue(condition(), what)
-            time.sleep(0.05)
 
     def first_start(self):
         """A start in an empty folder: nothing to restore, so the settings window shows."""
@@ -135,9 +397,14 @@ class UserSession(DesktopTest):
             wait_for(lambda: self.desk.mapped(form3), 3, what="Form3 shown")
             self.assertEqual(self.desk.geometry(form3)[:4], (x3, y3, w3, h3))
 
-        # Form2 dragged by the pointer's delta.
+        # Form2 dragged by the pointer's delta; where the window manager put Form3 over it,
+        # once Form3 has vanished from under the pointer (a press before that is Form3's).
+        if x3 < 120 < x3 + w3 and y3 < 80 < y3 + h3:
+            self.desk.move(120, 80)
+            wait_for(lambda: not self.desk.mapped(form3), 3, what="Form3 vanished")
         self.desk.drag(120, 80, 420, 380)
-        wait_for(lambda: self.desk.geometry(form2)[:2] == (300, 300), what="Form2 dragged")
+        wait_for(lambda: self.desk.geometry(form2)[:2] == (300, 300),
+                 what=f"Form2 dragged, at {self.desk.geometry(form2)[:2]}")
 
         # Another program's window over Form3, made active: the pinned frame stays above it,
         # and no window manager hides a frame of the program that is not active (KWin hides

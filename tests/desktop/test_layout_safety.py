@@ -144,7 +144,9 @@ class CutShortSaves(DesktopTest):
         wait_for(lambda: self.desk.mapped(p.window("Form2")), what="the restored frame")
         self.assertEqual(p.terminate(), 0)
         self.assertIn("配置を保存できませんでした", p.stderr())
-        self.assertIn(os.strerror(errno.EFBIG), p.stderr())
+        # The system's reason, in the session's language (the desktop tests run a Japanese one).
+        self.assertTrue({os.strerror(errno.EFBIG), "ファイルが大きすぎます"} & set(
+            p.stderr().splitlines()), p.stderr())
         self.assertEqual(p.ini(), ini)
         self.assertEqual(os.listdir(p.dir), ["photo.ini"])
 

@@ -4,6 +4,7 @@ records every button, wheel notch and touch it gets, and each case checks what r
 
 import os
 import subprocess
+import sys
 import threading
 import time
 import unittest
@@ -16,6 +17,37 @@ INPUT_LOG = os.environ.get("SOMOREA_INPUT_LOG")
 INSIDE = (250, 300)
 ELSEWHERE = (900, 700)
 
+
+# Prints a line at each UnmapNotify or ShapeNotify of the window given: run on the desktop's own
+# environment (its display and authority), so that its end ends only this watcher.
+WATCH_VANISH = r"""
+import ctypes, ctypes.util, sys
+x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+xext = ctypes.CDLL(ctypes.util.find_library("Xext"))
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+xext.XShapeQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(ctypes.c_int)]
+xext.XShapeSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+connection = x11.XOpenDisplay(None)
+if not connection:
+    sys.exit("no display")
+window = int(sys.argv[1])
+event_base, error_base = ctypes.c_int(), ctypes.c_int()
+shapes = xext.XShapeQueryExtension(connection, ctypes.byref(event_base), ctypes.byref(error_base))
+x11.XSelectInput(connection, window, 1 << 17)  # StructureNotifyMask
+if shapes:
+    xext.XShapeSelectInput(connection, window, 1)  # ShapeNotifyMask
+print("watching", flush=True)
+event = (ctypes.c_long * 24)()
+while True:
+    x11.XNextEvent(connection, event)
+    kind = ctypes.c_int.from_buffer(event).value
+    if kind == 18 or (shapes and kind == event_base.value):  # UnmapNotify, ShapeNotify
+        print("vanish", flush=True)
+"""
 
 class InputBeneathAHiddenFrame:
     kind = None
@@ -124,17 +156,20 @@ class InputBeneathAHiddenFrame:
             self.desk.move(1000, 900)
 
     def test_a_leave_in_the_instant_of_the_vanish_brings_the_frame_back(self):
-        # In from the left in one move and out again 0 to 3 ms after the X server unmapped the
+        # In from the left in one move and out again 0 to 3 ms after the X server made the
         # frame, with no move after it: KWin showed the cover only after such a leave, and the
         # frame stayed hidden until the pointer moved again (about 1 leave in 6).
-        watch = subprocess.Popen(["xev", "-id", str(self.frame), "-event", "structure"],
+        # The vanish as the X server makes it: the frame unmapped (Mutter) or shaped away
+        # (KWin, where it vanishes mapped).
+        watch = subprocess.Popen([sys.executable, "-c", WATCH_VANISH, str(self.frame)],
                                  env=self.desk.env, stdout=subprocess.PIPE, text=True)
         self.addCleanup(lambda: (watch.kill(), watch.wait(), watch.stdout.close()))
+        self.assertEqual(watch.stdout.readline(), "watching\n")
         unmapped = threading.Event()
 
         def read():
             for line in watch.stdout:
-                if line.startswith("UnmapNotify"):
+                if line.startswith("vanish"):
                     unmapped.set()
 
         threading.Thread(target=read, daemon=True).start()

@@ -1,0 +1,95 @@
+#include "platform/qt/x11_frame.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/qt/xcb_helpers.h"
+
+namespace somorea::platform::qt::x11 {
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+  const auto reply = Owned(xcb_intern_atom_reply(c, cookie, nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// _NET_WM_DESKTOP's value for a window on all desktops.
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+
+}  // namespace
+
+bool ShapeAvailable() {
+  static const bool available = [] {
+    xcb_connection_t* c = Connection();
+    if (!c) return false;
+    const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, &xcb_shape_id);
+    return data && data->present;
+  }();
+  return available;
+}
+
+bool SetVanished(std::uintptr_t window, bool vanished) {
+  xcb_connection_t* c = Connection();
+  if (!c || !ShapeAvailable()) return false;
+  const auto w = static_cast<xcb_window_t>(window);
+  for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT}) {
+    if (vanished) {
+      // No rectangles: an empty shape.
+      xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, 0,
+                           nullptr);
+    } else {
+      // No mask: the window's own rectangle again.
+      xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, w, 0, 0, XCB_PIXMAP_NONE);
+    }
+  }
+  xcb_flush(c);
+  return true;
+}
+
+void SetFrameProperties(std::uintptr_t window) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  const auto w = static_cast<xcb_window_t>(window);
+  const xcb_atom_t desktop = Atom(c, "_NET_WM_DESKTOP");
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, desktop, XCB_ATOM_CARDINAL, 32, 1,
+                      &kAllDesktops);
+  const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
+  const auto cookie = xcb_get_property(c, 0, w, protocols, XCB_ATOM_ATOM, 0, 64);
+  const auto reply = Owned(xcb_get_property_reply(c, cookie, nullptr));
+  if (reply && reply->format == 32) {
+    const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    std::vector<xcb_atom_t> kept(
+        first, first + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
+    const xcb_atom_t dropped[] = {Atom(c, "WM_TAKE_FOCUS"), Atom(c, "_NET_WM_SYNC_REQUEST")};
+    std::erase_if(kept, [&dropped](xcb_atom_t a) {
+      return std::find(std::begin(dropped), std::end(dropped), a) != std::end(dropped);
+    });
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(kept.size()), kept.data());
+  }
+  xcb_flush(c);
+}
+
+void RequestAllDesktops(std::uintptr_t window) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window);
+  event.type = Atom(c, "_NET_WM_DESKTOP");
+  event.data.data32[0] = kAllDesktops;
+  event.data.data32[1] = 1;  // source: a normal application
+  xcb_send_event(c, 0, Root(c),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+}
+
+}  // namespace somorea::platform::qt::x11
