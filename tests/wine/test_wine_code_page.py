@@ -5,7 +5,7 @@ import os
 import time
 import unittest
 
-from wine_desktop import TITLE, WineTest, make_picture, wait_for, windows_path
+from wine_desktop import TITLE, TITLE_EN, WineTest, make_picture, wait_for, windows_path
 
 
 def written_back(test, paths):
@@ -66,6 +66,12 @@ class CodePage950(WineTest):
     character of it must stand in as something it cannot write."""
 
     locale = "zh_TW"
+
+    def start(self, *args, **kwargs):
+        # The UI language Wine reports for this prefix (English or Japanese) has varied between
+        # runs here; the code page is what is tested.
+        kwargs.setdefault("title", (TITLE, TITLE_EN))
+        return super().start(*args, **kwargs)
 
     def test_bytes_that_are_no_character_of_code_page_950_come_back_whole(self):
         # 82 a0: a lead byte before a byte that ends no character; 80 and ff: no characters;

@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
 import desktop as harness  # noqa: E402
-from desktop import TITLE, make_picture, wait_for  # noqa: E402,F401
+from desktop import TITLE, TITLE_EN, make_picture, wait_for  # noqa: E402,F401
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXE = os.environ.get("SOMOREA_EXE") or os.path.join(HERE, "..", "..", "build-windows",
@@ -235,7 +235,10 @@ class WineProgram:
         return [line.split(",") for line in self.ini().decode("cp932").split("\r\n") if line]
 
     def windows(self, title):
-        return self.desktop.search_name("^" + re.escape(title) + "$", pid=self.pid)
+        """The program's windows named title, or any of the titles a tuple gives."""
+        titles = title if isinstance(title, tuple) else (title,)
+        pattern = "^(" + "|".join(re.escape(t) for t in titles) + ")$"
+        return self.desktop.search_name(pattern, pid=self.pid)
 
     def window(self, title, timeout=10):
         return wait_for(lambda: self.windows(title), timeout, what=title)[0]
