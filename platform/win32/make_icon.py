@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """Writes somorea.ico: the program's icon (a framed landscape, the picture the Linux build draws)
-at 16, 20, 24, 32, 48 and 256 pixels, the sizes Windows asks for from 96 to 192 dpi and in
-Explorer's views. The 32-pixel image is the settings window's pixel picture; the others are the
-same shapes on a 32-unit grid, drawn at their size with smoothed edges. The 256-pixel image is
-stored as PNG, as Windows expects of that size. Run it again only to change the picture."""
+at 16, 20, 24, 32, 40, 48, 64 and 256 pixels, the sizes the shell asks for from 96 to 192 dpi
+(small and large icons, the taskbar, the tray) and in Explorer's views. The 32-pixel image is the
+settings window's pixel picture; the others are the same shapes on a 32-unit grid, drawn at their
+size with smoothed edges. The 256-pixel image is stored as PNG, as Windows expects of that size.
+Run it again only to change the picture."""
 
 import math
 import struct
 import sys
 import zlib
 
-SIZES = [16, 20, 24, 32, 48, 256]
+SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
 FRAME = (0x8b, 0x5a, 0x2b)
 SKY = (0x9c, 0xd3, 0xf5)
 HILL = (0x4c, 0x9a, 0x3c)

@@ -100,8 +100,19 @@ void Win32CheckBox::command(WORD code) {
 
 void Win32Label::setCaption(const std::string& caption) {
   caption_ = caption;
-  SetWindowTextW(label_, Wide(caption).c_str());
+  if (name_.empty()) SetWindowTextW(label_, Wide(caption).c_str());
   InvalidateRect(label_, nullptr, TRUE);
+}
+
+void Win32Label::setAccessibleName(const std::string& name) {
+  name_ = name;
+  SetWindowTextW(label_, Wide(name.empty() ? caption_ : name).c_str());
+}
+
+void Win32Label::setLabelFor(Control& control) {
+  if (const auto* windowed = dynamic_cast<const Win32Windowed*>(&control)) {
+    labelled_ = windowed->controlWindow();
+  }
 }
 
 void Win32Label::draw(const DRAWITEMSTRUCT& item) {
@@ -117,6 +128,11 @@ void Win32Label::draw(const DRAWITEMSTRUCT& item) {
 Win32ImageBox::Win32ImageBox(Win32Desktop& desktop, HWND parent, const RECT& place) {
   create(desktop, kPreviewClass, L"", 0, WS_CHILD | WS_VISIBLE | WS_BORDER, place.left, place.top,
          place.right - place.left, place.bottom - place.top, parent, nullptr);
+}
+
+void Win32ImageBox::setAccessibleName(const std::string& name) {
+  name_ = name;
+  SetWindowTextW(hwnd(), Wide(name).c_str());
 }
 
 void Win32ImageBox::setPicture(Picture picture) {

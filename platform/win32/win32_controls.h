@@ -17,15 +17,23 @@ class Win32FormWindow;
 // Shows text as the control's hint, in its form's one tooltip window.
 void SetToolTip(HWND control, const std::string& text);
 
+// What a label and a screen reader know a control by: its window.
+class Win32Windowed {
+ public:
+  virtual ~Win32Windowed() = default;
+  virtual HWND controlWindow() const = 0;
+};
+
 // A control of the interface whose hint stands on its window.
 template <class Interface>
-class Win32Control : public Interface {
+class Win32Control : public Interface, public Win32Windowed {
  public:
   void setToolTip(const std::string& text) override {
     toolTip_ = text;
     SetToolTip(toolTipTarget(), text);
   }
   std::string toolTip() const override { return toolTip_; }
+  HWND controlWindow() const override { return toolTipTarget(); }
 
  protected:
   virtual HWND toolTipTarget() const = 0;
@@ -89,6 +97,14 @@ class Win32Label : public Win32Control<Label> {
       : label_(label), design_(design), dpi_(dpi) {}
   void setCaption(const std::string& caption) override;
   std::string caption() const override { return caption_; }
+  // The label draws its caption itself: its window's text is free for the name a screen
+  // reader gives it (static text is named by its text), the caption where it has no other.
+  void setAccessibleName(const std::string& name) override;
+  std::string accessibleName() const override { return name_; }
+  // The dialog manager's way: a control without a text of its own is named by the static text
+  // just before it in the z order, where the form puts this label.
+  void setLabelFor(Control& control) override;
+  HWND labelled() const { return labelled_; }
   HWND hwnd() const { return label_; }
   // Paints the label inside its border (WM_DRAWITEM).
   void draw(const DRAWITEMSTRUCT& item);
@@ -101,6 +117,8 @@ class Win32Label : public Win32Control<Label> {
   LabelDesign design_;
   int dpi_;
   std::string caption_;
+  std::string name_;
+  HWND labelled_ = nullptr;
   FittedText text_;
 };
 
@@ -110,6 +128,9 @@ class Win32ImageBox : public Win32Control<ImageBox>, public NativeWindow {
   Win32ImageBox(Win32Desktop& desktop, HWND parent, const RECT& place);
   void setPicture(Picture picture) override;
   Picture picture() const override { return picture_; }
+  // The window's text, which it never paints: what a screen reader calls it.
+  void setAccessibleName(const std::string& name) override;
+  std::string accessibleName() const override { return name_; }
 
  protected:
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -117,6 +138,7 @@ class Win32ImageBox : public Win32Control<ImageBox>, public NativeWindow {
 
  private:
   Picture picture_;
+  std::string name_;
 };
 
 class Win32MenuItem : public MenuItem {

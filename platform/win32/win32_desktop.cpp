@@ -313,10 +313,14 @@ int Win32Desktop::run() {
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     // Tab and arrow keys move between the form's controls.
     if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+      if (textWindow_ && textWindow_->closeKey(msg)) continue;
       HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-      const bool form = std::any_of(forms_.begin(), forms_.end(),
-                                    [root](Win32FormWindow* f) { return f->hwnd() == root; });
-      if (form && IsDialogMessageW(root, &msg)) continue;
+      const auto form = std::find_if(forms_.begin(), forms_.end(),
+                                     [root](Win32FormWindow* f) { return f->hwnd() == root; });
+      if (form != forms_.end()) {
+        (*form)->keyboard(msg);
+        if (IsDialogMessageW(root, &msg)) continue;
+      }
     }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

@@ -103,11 +103,31 @@ void Win32FormWindow::setVisible(bool visible) {
   if (!everShown_) {
     applyTabOrder();
     layOut();
+    // As a dialog opens: the focus cues stay hidden until the keyboard is used (Tab, an
+    // arrow, Alt), so that a mouse user sees no focus rectangle on a clicked button.
+    SendMessageW(hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
     everShown_ = true;
   }
   ShowWindow(hwnd(), SW_SHOW);
   SetForegroundWindow(hwnd());
   if (onActivate) onActivate();
+}
+
+void Win32FormWindow::keyboard(MSG& msg) {
+  if (msg.message == WM_KEYDOWN && msg.hwnd == hwnd()) {
+    // Opened, no control has had the keyboard yet: the key goes to the first control in the
+    // tab order, as in a dialog just opened. Focused only now, it shows no focus rectangle to
+    // a user of the mouse (where the system draws it whatever the window's UI state).
+    if (HWND first = GetNextDlgTabItem(hwnd(), nullptr, FALSE)) {
+      SetFocus(first);
+      msg.hwnd = first;
+    }
+  }
+  if (msg.message == WM_KEYDOWN &&
+      (msg.wParam == VK_TAB || (msg.wParam >= VK_LEFT && msg.wParam <= VK_DOWN))) {
+    // The keyboard moves the focus: its rectangle shows from now on, as in a dialog.
+    SendMessageW(hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  }
 }
 
 RECT Win32FormWindow::pixels(const ControlPlace& p) const {
@@ -241,6 +261,15 @@ void Win32FormWindow::applyTabOrder() {
     SetWindowPos(entry.second, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = entry.second;
   }
+  // A label that names a control stands just before it, where a screen reader looks for the
+  // name. It takes no focus: the tab order stays.
+  for (Win32Label* label : labels_) {
+    if (!label->labelled()) continue;
+    HWND before = GetWindow(label->labelled(), GW_HWNDPREV);
+    if (before == label->hwnd()) continue;
+    SetWindowPos(label->hwnd(), before ? before : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 LRESULT Win32FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -287,7 +316,7 @@ LRESULT Win32FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ACTIVATE:
       // As the dialog manager does: the focus goes back to the control that had it when the
-      // window was left (a message box, a frame, another program); Tab gives it the first.
+      // window was left (a message box, a frame, another program).
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
         lastFocus_ = focus && IsChild(hwnd(), focus) ? focus : nullptr;

@@ -31,6 +31,8 @@ class Win32FormWindow : public FormWindow, public NativeWindow {
   bool visible() const override { return IsWindowVisible(hwnd()) != FALSE; }
   void setVisible(bool visible) override;
   WindowHandle hWnd() const override { return HandleValue(hwnd()); }
+  // A key on its way to the window or its controls, before the dialog manager sees it.
+  void keyboard(MSG& msg);
 
   CommandButton& addCommandButton(const std::string& caption, const ControlPlace& place,
                                   bool enabled) override;

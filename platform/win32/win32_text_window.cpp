@@ -86,6 +86,16 @@ void Win32TextWindow::show(const std::string& title, const std::wstring& text) {
   SetFocus(edit_);
 }
 
+bool Win32TextWindow::closeKey(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || (msg.hwnd != hwnd() && msg.hwnd != edit_)) return false;
+  const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+  const bool close =
+      (msg.wParam == VK_ESCAPE && !control && !alt) || (msg.wParam == 'W' && control && !alt);
+  if (close) PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+  return close;
+}
+
 LRESULT Win32TextWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE: {

@@ -21,6 +21,9 @@ class Win32TextWindow : public NativeWindow {
 
   // Shows a text (again) in the window and brings it to the front.
   void show(const std::string& title, const std::wstring& text);
+  // Escape and Ctrl+W close the window, as they close a viewer: true when the message was one
+  // of them, for the window or its text.
+  bool closeKey(const MSG& msg);
 
  protected:
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -61,6 +61,13 @@ class Resources:
             sizes.append((w or 256, h or 256, bits))
         return sizes
 
+    def icon_images(self, group_id=1):
+        """The images of an icon group, as icon_image_size reads each."""
+        group = self.items(RT_GROUP_ICON)[group_id]
+        _, _, count = struct.unpack_from("<HHH", group, 0)
+        icons = self.items(RT_ICON)
+        return [icons[struct.unpack_from("<H", group, 6 + 14 * i + 12)[0]] for i in range(count)]
+
     def version(self):
         """(file version, product version, {language block: {name: value}}) of the version
         resource; each version as a tuple of four numbers."""
@@ -96,3 +103,30 @@ def _block(data, at):
         children.append((block[0], block[1], block[2], block[3]))
         child = (block[1] + 3) & ~3
     return key, end, value, children
+
+
+def icon_image_size(image):
+    """(width, height, bits per pixel, "png" or "bmp") of one icon image, read from its own
+    header: a PNG's IHDR or the bitmap header (whose height counts the mask too)."""
+    if image.startswith(b"\x89PNG\r\n\x1a\n"):
+        w, h, depth, colour = struct.unpack_from(">IIBB", image, 16)
+        return w, h, depth * {6: 4, 2: 3}.get(colour, 1), "png"
+    _, w, h, _, bits = struct.unpack_from("<IiiHH", image, 0)
+    return w, h // 2, bits, "bmp"
+
+
+def ico_directory(path):
+    """[(width, height, bits per pixel, image bytes)] of an .ico file's directory; 0 stands for
+    256 in the directory, given here as 256."""
+    with open(path, "rb") as f:
+        data = f.read()
+    reserved, kind, count = struct.unpack_from("<HHH", data, 0)
+    if (reserved, kind) != (0, 1):
+        raise ValueError("not an icon file")
+    entries = []
+    for i in range(count):
+        w, h, _, _, _, bits, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+        if offset + size > len(data):
+            raise ValueError(f"image {i} runs past the end of the file")
+        entries.append((w or 256, h or 256, bits, data[offset:offset + size]))
+    return entries

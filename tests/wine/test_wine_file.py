@@ -3,13 +3,19 @@ version, the icon's images for every DPI, the zip's files as Notepad reads them.
 
 import os
 import re
+import struct
 import unittest
 import zipfile
+import zlib
 
-from pe_resources import Resources
+from pe_resources import Resources, ico_directory, icon_image_size
 from wine_desktop import EXE, HERE
 
 ROOT = os.path.join(HERE, "..", "..")
+ICO = os.path.join(ROOT, "platform", "win32", "somorea.ico")
+# The sizes the shell asks for: small icons at 100 to 200 % (16, 20, 24, 32), large icons and the
+# taskbar (32, 40, 48, 64), Explorer's big views (256).
+SHELL_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
 
 
 def project_version():
@@ -45,8 +51,40 @@ class ProgramFile(unittest.TestCase):
 
     def test_the_icon_has_an_image_for_every_size_windows_asks_for(self):
         sizes = self.resources.icon_sizes()
-        self.assertEqual([w for w, h, _ in sizes], [16, 20, 24, 32, 48, 256])
+        self.assertEqual([w for w, h, _ in sizes], SHELL_SIZES)
         self.assertTrue(all(w == h and bits == 32 for w, h, bits in sizes), sizes)
+        # Each image is what its entry says, and the program carries the icon file's images.
+        images = self.resources.icon_images()
+        self.assertEqual([icon_image_size(i)[:3] for i in images], sizes)
+        self.assertEqual(images, [image for _, _, _, image in ico_directory(ICO)])
+
+
+class IconFile(unittest.TestCase):
+    def test_the_icon_file_holds_every_size_the_shell_asks_for(self):
+        entries = ico_directory(ICO)
+        self.assertEqual([(w, h, bits) for w, h, bits, _ in entries],
+                         [(s, s, 32) for s in SHELL_SIZES])
+        # The directory agrees with each image's own header: a wrong entry makes Windows pick
+        # or scale the wrong image. The 256-pixel image is PNG, the others bitmaps with alpha.
+        self.assertEqual([icon_image_size(image) for _, _, _, image in entries],
+                         [(s, s, 32, "png" if s == 256 else "bmp") for s in SHELL_SIZES])
+        for w, _, _, image in entries:
+            # Not a blank image: the frame's opaque brown shows at every size.
+            if w == 256:
+                self.assertIn(b"\x8b\x5a\x2b\xff", zlib.decompress(png_data(image)), w)
+            else:
+                self.assertIn(b"\x2b\x5a\x8b\xff", image, w)
+
+
+def png_data(image):
+    """The compressed pixels of a PNG: its IDAT chunks joined."""
+    at, data = 8, b""
+    while at < len(image):
+        length, kind = struct.unpack_from(">I4s", image, at)
+        if kind == b"IDAT":
+            data += image[at + 8:at + 8 + length]
+        at += 12 + length
+    return data
 
 
 class Zip(unittest.TestCase):

@@ -1,7 +1,7 @@
 """The Windows program and the shell around it: the tray icon comes back when Explorer starts
 again after a crash or an update; without a program for .txt files, the help is shown in the
-program's own window, readable and within the screen; a picture dropped from a file manager on
-the settings window is chosen."""
+program's own window, readable and within the screen, closed by Escape or Ctrl+W; a picture
+dropped from a file manager on the settings window is chosen."""
 
 import os
 import subprocess
@@ -38,7 +38,7 @@ class ShellRestart(WineTest):
 
 
 class HelpWithoutATextProgram(WineTest):
-    def test_the_help_is_shown_as_utf_8_in_a_window_that_fits_the_work_area(self):
+    def test_the_help_is_shown_as_utf_8_in_a_window_that_fits_the_work_area_and_closes_by_key(self):
         if not os.path.isfile(SHELL_HELPER):
             self.skipTest(f"{SHELL_HELPER} was not built: run `make windows`")
         zipped = os.path.join(os.path.dirname(EXE), "zip", "somorea", "help.txt")
@@ -67,7 +67,14 @@ class HelpWithoutATextProgram(WineTest):
                        stderr=subprocess.DEVNULL, timeout=60, check=True)
         with open(shown, "rb") as f:
             self.assertEqual(f.read().decode("utf-8"), help_bytes.decode("utf-8-sig"))
-        self.assertTrue(p.running())
+        # Escape closes it, as it closes a viewer, and so does Ctrl+W when it is shown again;
+        # the program goes on.
+        for key in ("Escape", "ctrl+w"):
+            if key != "Escape":
+                p.choose(settings.SettingsWindow.open_help_menu(self, p), 0)
+                window = p.mapped_window("使い方", 20)
+            self.desk.dismiss(window, key)
+            self.assertTrue(p.running())
 
 
 
