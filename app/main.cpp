@@ -1,7 +1,7 @@
 #include "app/app.h"
-#include "platform/qt/command_line_start.h"
+#include "platform/posix/command_line_start.h"
+#include "platform/posix/single_instance.h"
 #include "platform/qt/qt_application.h"
-#include "platform/qt/single_instance.h"
 #include "tray/menu_commands.h"
 
 int main(int argc, char** argv) {

@@ -13,12 +13,12 @@
 #include "app/photo_ini.h"
 #include "app/photo_size.h"
 
-#include "platform/qt/end_signals.h"
+#include "platform/posix/end_signals.h"
+#include "platform/posix/regular_file.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_language.h"
-#include "platform/qt/regular_file.h"
 
 namespace somorea::platform::qt {
 

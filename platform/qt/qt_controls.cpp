@@ -8,7 +8,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "platform/qt/fallback_log.h"
+#include "platform/posix/fallback_log.h"
 #include "platform/qt/qt_picture.h"
 
 namespace somorea::platform::qt {

@@ -13,14 +13,14 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/posix/qt_paths.h"
 #include "platform/qt/hover_clock.h"
 #include "platform/qt/picture_prefetch.h"
-#include "platform/qt/pointer_tracker.h"
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_frame_window.h"
 #include "platform/qt/qt_language.h"
-#include "platform/qt/qt_paths.h"
 #include "platform/qt/qt_timer.h"
+#include "platform/x11/pointer_tracker.h"
 
 namespace somorea::platform::qt {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
-#include "platform/qt/autostart.h"
+#include "platform/posix/autostart.h"
 #include "platform/qt/qt_picture.h"
 
 class QAbstractItemView;

@@ -18,12 +18,12 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/posix/qt_paths.h"
+#include "platform/posix/user_settings.h"
 #include "platform/qt/photo_dialog.h"
 #include "platform/qt/picture_prefetch.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_language.h"
-#include "platform/qt/qt_paths.h"
-#include "platform/qt/user_settings.h"
 
 namespace somorea::platform::qt {
 

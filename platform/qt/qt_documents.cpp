@@ -13,9 +13,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/posix/qt_paths.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_paths.h"
 
 #ifndef SOMOREA_BIN_TO_DATA
 #error "SOMOREA_BIN_TO_DATA: the installed data folder relative to the program's"

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <cstdio>
 
+#include "platform/posix/regular_file.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/regular_file.h"
 
 namespace somorea::platform::qt {
 

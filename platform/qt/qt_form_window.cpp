@@ -17,12 +17,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/posix/qt_paths.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
-#include "platform/qt/qt_paths.h"
-#include "platform/qt/x11_activation.h"
+#include "platform/x11/x11_activation.h"
 
 namespace somorea::platform::qt {
 

@@ -5,15 +5,15 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "platform/qt/fallback_log.h"
+#include "platform/posix/fallback_log.h"
 #include "platform/qt/hover_clock.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
 #include "platform/qt/qt_picture.h"
-#include "platform/qt/x11_frame.h"
-#include "platform/qt/x11_pixmap.h"
-#include "platform/qt/x11_window_state.h"
-#include "platform/qt/x11_xwayland.h"
+#include "platform/x11/x11_frame.h"
+#include "platform/x11/x11_pixmap.h"
+#include "platform/x11/x11_window_state.h"
+#include "platform/x11/x11_xwayland.h"
 
 namespace somorea::platform::qt {
 

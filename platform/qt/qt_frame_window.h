@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "platform/qt/drag_watch.h"
 #include "platform/qt/hover_clock.h"
 #include "platform/qt/tick_schedule.h"
 #include "platform/windows.h"
+#include "platform/x11/drag_watch.h"
 
 namespace somorea::platform::qt {
 

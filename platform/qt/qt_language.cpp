@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "platform/qt/fallback_log.h"
+#include "platform/posix/fallback_log.h"
 #include "platform/qt/qt_desktop.h"
 
 namespace somorea::platform::qt {

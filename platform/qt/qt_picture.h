@@ -8,8 +8,8 @@
 #include <string>
 #include <tuple>
 
-#include "platform/qt/x11_held_picture.h"
 #include "platform/types.h"
+#include "platform/x11/x11_held_picture.h"
 
 namespace somorea::platform::qt {
 

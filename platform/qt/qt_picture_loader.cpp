@@ -14,13 +14,13 @@
 #include <optional>
 #include <utility>
 
-#include "platform/qt/end_signals.h"
+#include "platform/posix/end_signals.h"
+#include "platform/posix/qt_paths.h"
+#include "platform/posix/regular_file.h"
 #include "platform/qt/jpeg_budget.h"
 #include "platform/qt/picture_prefetch.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_paths.h"
 #include "platform/qt/qt_picture.h"
-#include "platform/qt/regular_file.h"
 
 namespace somorea::platform::qt {
 

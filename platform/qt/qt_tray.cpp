@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <cstring>
 
-#include "platform/qt/fallback_log.h"
+#include "platform/posix/fallback_log.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_form_window.h"
 

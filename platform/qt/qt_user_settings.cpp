@@ -1,7 +1,7 @@
 // The user's own settings: $XDG_CONFIG_HOME/somorea/somorea.conf, which the file dialog's last
 // folder shares, read and replaced by photo.ini's rules.
+#include "platform/posix/user_settings.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/user_settings.h"
 
 namespace somorea::platform::qt {
 

@@ -1,6 +1,6 @@
 // The freedesktop autostart entry: where it goes, how its Exec line names the launcher, and
 // writing, finding and removing it.
-#include "platform/qt/autostart.h"
+#include "platform/posix/autostart.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "platform/qt/fallback_log.h"
+#include "platform/posix/fallback_log.h"
 #include "platform/qt/qt_desktop.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/qt/regular_file.h"
+#include "platform/posix/regular_file.h"
 
 namespace somorea::platform::qt {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/picture_size.h"
-#include "platform/qt/held_messages.h"
+#include "platform/posix/held_messages.h"
 #include "platform/qt/qt_desktop.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The user's settings file (the file dialog's last folder) kept by photo.ini's rules.
-#include "platform/qt/user_settings.h"
+#include "platform/posix/user_settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

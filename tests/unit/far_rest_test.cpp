@@ -1,4 +1,4 @@
-#include "platform/qt/far_rest.h"
+#include "platform/x11/far_rest.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <bit>
 
-#include "platform/qt/far_rest.h"
-#include "platform/qt/pointer_tracker.h"
-#include "platform/qt/xcb_helpers.h"
+#include "platform/x11/far_rest.h"
+#include "platform/x11/pointer_tracker.h"
+#include "platform/x11/xcb_helpers.h"
 
 namespace somorea::platform::qt {
 

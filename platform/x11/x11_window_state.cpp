@@ -1,11 +1,11 @@
-#include "platform/qt/x11_window_state.h"
+#include "platform/x11/x11_window_state.h"
 
 #include <xcb/xcb.h>
 
 #include <cstring>
 #include <vector>
 
-#include "platform/qt/xcb_helpers.h"
+#include "platform/x11/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/command_line_start.h"
+#include "platform/posix/command_line_start.h"
 
 #include <xcb/xcb.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/autostart.h"
-#include "platform/qt/held_messages.h"
-#include "platform/qt/single_instance.h"
-#include "platform/qt/x11_activation.h"
+#include "platform/posix/autostart.h"
+#include "platform/posix/held_messages.h"
+#include "platform/posix/single_instance.h"
+#include "platform/x11/x11_activation.h"
 
 namespace somorea::platform::qt {
 

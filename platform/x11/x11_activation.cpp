@@ -1,9 +1,9 @@
-#include "platform/qt/x11_activation.h"
+#include "platform/x11/x11_activation.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/qt/xcb_helpers.h"
+#include "platform/x11/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
 

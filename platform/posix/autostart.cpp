@@ -1,4 +1,4 @@
-#include "platform/qt/autostart.h"
+#include "platform/posix/autostart.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/path_walk.h"
+#include "platform/posix/path_walk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

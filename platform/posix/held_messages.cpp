@@ -1,4 +1,4 @@
-#include "platform/qt/held_messages.h"
+#include "platform/posix/held_messages.h"
 
 #include <QString>
 #include <QtGlobal>

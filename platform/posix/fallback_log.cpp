@@ -1,4 +1,4 @@
-#include "platform/qt/fallback_log.h"
+#include "platform/posix/fallback_log.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/x11_frame.h"
+#include "platform/x11/x11_frame.h"
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/qt/xcb_helpers.h"
+#include "platform/x11/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
 

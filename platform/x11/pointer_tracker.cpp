@@ -1,4 +1,4 @@
-#include "platform/qt/pointer_tracker.h"
+#include "platform/x11/pointer_tracker.h"
 
 #include <poll.h>
 #include <xcb/record.h>
@@ -13,8 +13,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/qt/fallback_log.h"
-#include "platform/qt/xcb_helpers.h"
+#include "platform/posix/fallback_log.h"
+#include "platform/x11/xcb_helpers.h"
 
 namespace somorea::platform::qt {
 

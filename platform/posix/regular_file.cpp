@@ -1,4 +1,4 @@
-#include "platform/qt/regular_file.h"
+#include "platform/posix/regular_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 
 #include <QtGlobal>
 
-#include "platform/qt/path_walk.h"
+#include "platform/posix/path_walk.h"
 #include "platform/qt/qt_language.h"
 
 namespace somorea::platform::qt {

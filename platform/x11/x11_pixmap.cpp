@@ -1,6 +1,6 @@
-#include "platform/qt/x11_pixmap.h"
+#include "platform/x11/x11_pixmap.h"
 
-#include "platform/qt/x11_held_picture.h"
+#include "platform/x11/x11_held_picture.h"
 
 #include <xcb/xcb.h>
 
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/qt/xcb_helpers.h"
+#include "platform/x11/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/x11_xwayland.h"
+#include "platform/x11/x11_xwayland.h"
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/qt/xcb_helpers.h"
+#include "platform/x11/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/single_instance.h"
+#include "platform/posix/single_instance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,7 +19,7 @@
 #include <map>
 #include <thread>
 
-#include "platform/qt/qt_paths.h"
+#include "platform/posix/qt_paths.h"
 
 namespace somorea::platform::qt {
 

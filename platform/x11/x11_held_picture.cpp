@@ -1,4 +1,4 @@
-#include "platform/qt/x11_held_picture.h"
+#include "platform/x11/x11_held_picture.h"
 
 #include <xcb/xcb.h>
 

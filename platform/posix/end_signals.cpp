@@ -1,4 +1,4 @@
-#include "platform/qt/end_signals.h"
+#include "platform/posix/end_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

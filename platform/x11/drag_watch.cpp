@@ -1,6 +1,6 @@
-#include "platform/qt/drag_watch.h"
+#include "platform/x11/drag_watch.h"
 
-#include "platform/qt/x11_window_state.h"
+#include "platform/x11/x11_window_state.h"
 
 namespace somorea::platform::qt {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/user_settings.h"
+#include "platform/posix/user_settings.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "platform/qt/qt_paths.h"
-#include "platform/qt/regular_file.h"
+#include "platform/posix/qt_paths.h"
+#include "platform/posix/regular_file.h"
 
 namespace somorea::platform::qt {
 
