@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/loadable.h"
+#include "app/photo_ini.h"
 #include "app/photo_size.h"
 #include "app/slot_table.h"
 #include "platform/desktop.h"
@@ -86,6 +89,10 @@ class App {
 
   std::string photoIniPath() const;
 
+  // The marked photos of photo.ini, each with the size Main loads it for: what a backend may
+  // decode ahead while the rest of the start goes on.
+  std::vector<std::pair<std::string, platform::PixelSize>> PhotosToHang();
+
   // The size a picture hangs at on this screen (its own, or fitted to the size fields and the
   // work area); nothing for an empty picture.
   platform::PixelSize HangingSizeOf(const platform::Picture& picture) const;
@@ -118,6 +125,8 @@ class App {
   // The size notes of this photo.ini, in somorea.conf: read at the start, written when changed.
   std::string sizeNotesName() const;
   void ReadSizeNotes();
+  // The size slot n's frame is given at start-up for its record.
+  platform::PixelSize StartSizeOf(int slot, const photo_ini::RecordIn& record) const;
   void SaveSizeNotes();
 
   std::unique_ptr<Loadable<Form1>> form1_;

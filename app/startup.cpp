@@ -31,7 +31,49 @@ class RestoreOf {
   const int faults_ = std::uncaught_exceptions();
 };
 
+// photo.ini as start-up reads it: nothing when there is none; of a file larger than a settings
+// file of ours, the lines read whole (`cut` then says so).
+std::optional<std::string> ReadLayoutFile(platform::Desktop& desktop, const std::string& path,
+                                          bool& cut) {
+  std::optional<std::string> bytes = desktop.readFile(path, kMaxSettingsBytes + 1);
+  cut = bytes && bytes->size() > kMaxSettingsBytes;
+  if (cut) {
+    bytes->resize(kMaxSettingsBytes);
+    const std::size_t lastLine = bytes->rfind('\n');
+    bytes->resize(lastLine == std::string::npos ? 0 : lastLine + 1);
+  }
+  return bytes;
+}
+
 }  // namespace
+
+platform::PixelSize App::StartSizeOf(int slot, const photo_ini::RecordIn& record) const {
+  // Decoded for the size the frame is given, which is all it shows of it; a slot whose size
+  // cannot be told hangs at most as large as its photo can.
+  const float tx = desktop.twipsPerPixelX();
+  const float ty = desktop.twipsPerPixelY();
+  const platform::PixelSize box = HangingBox(tx, ty, desktop.availableArea());
+  const platform::PixelSize size =
+      StoredFrameSize(record.photoWidth, record.photoHeight,
+                      sizeNotes_.at(static_cast<std::size_t>(slot - 1)), box, tx, ty)
+          .value_or(box);
+  return size.empty() ? box : size;
+}
+
+std::vector<std::pair<std::string, platform::PixelSize>> App::PhotosToHang() {
+  StartDir = desktop.currentDirectory();
+  ReadSizeNotes();
+  bool cut = false;
+  const auto records =
+      photo_ini::ReadStoredFile(ReadLayoutFile(desktop, photoIniPath(), cut).value_or(""));
+  std::vector<std::pair<std::string, platform::PixelSize>> photos;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const auto& record = records[static_cast<std::size_t>(n - 1)].record;
+    if (record && record->showFlag == 1)
+      photos.emplace_back(record->photoPath, StartSizeOf(n, *record));
+  }
+  return photos;
+}
 
 void App::Main() {
   StartDir = desktop.currentDirectory();
@@ -40,15 +82,10 @@ void App::Main() {
   ReadSizeNotes();
 
   // No file (the first run) or an unreadable one: every slot keeps its initial state.
-  std::optional<std::string> bytes = desktop.readFile(photoIniPath(), kMaxSettingsBytes + 1);
-  if (bytes && bytes->size() > kMaxSettingsBytes) {
-    // Not read whole: the lines read whole are used, and the file is never replaced, as that
-    // would lose what was not read.
-    bytes->resize(kMaxSettingsBytes);
-    const std::size_t lastLine = bytes->rfind('\n');
-    bytes->resize(lastLine == std::string::npos ? 0 : lastLine + 1);
-    saveRefusal_ = desktop.text(kNotReadWhole);
-  }
+  bool cut = false;
+  std::optional<std::string> bytes = ReadLayoutFile(desktop, photoIniPath(), cut);
+  // Not read whole: the file is never replaced, as that would lose what was not read.
+  if (cut) saveRefusal_ = desktop.text(kNotReadWhole);
   saved_ = bytes;
   const auto records = photo_ini::ReadStoredFile(bytes.value_or(std::string()));
 
@@ -77,15 +114,9 @@ void App::Main() {
 
     // A marked picture that is gone (a disk not plugged in) or is no picture: no frame, and the
     // whole record, its place too, goes back as it was read.
-    // Decoded for the size the frame is given, which is all it shows of it; a slot whose size
-    // cannot be told hangs at most as large as its photo can.
-    const platform::PixelSize box =
-        HangingBox(desktop.twipsPerPixelX(), desktop.twipsPerPixelY(), desktop.availableArea());
-    platform::PixelSize size = StoredSizeOf(n, box).value_or(box);
-    if (size.empty()) size = box;
     platform::Picture picture;
     try {
-      picture = desktop.loadPicture(Slots.PhotoPath(n), size);
+      picture = desktop.loadPicture(Slots.PhotoPath(n), StartSizeOf(n, *record));
     } catch (const platform::PictureError&) {
       KeepRecord(n, stored.text);
       continue;

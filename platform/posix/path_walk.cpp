@@ -12,7 +12,7 @@
 
 #include <QtGlobal>
 
-#include "platform/qt/qt_language.h"
+#include "platform/posix/backend_text.h"
 
 namespace somorea::platform::qt {
 

@@ -14,8 +14,8 @@
 
 #include <QtGlobal>
 
+#include "platform/posix/backend_text.h"
 #include "platform/posix/path_walk.h"
-#include "platform/qt/qt_language.h"
 
 namespace somorea::platform::qt {
 

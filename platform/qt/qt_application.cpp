@@ -10,9 +10,6 @@
 #include <QTimer>
 #include <vector>
 
-#include "app/photo_ini.h"
-#include "app/photo_size.h"
-
 #include "platform/posix/end_signals.h"
 #include "platform/posix/regular_file.h"
 #include "platform/qt/program_icon.h"
@@ -78,26 +75,6 @@ void RestoreScaleVariables() {
   }
 }
 
-// The photos that the start-up sequence will show, each with the size its frame is given: the
-// marked slots of photo.ini in the start directory, read here as the start-up sequence reads it.
-std::vector<std::pair<std::string, PixelSize>> MarkedPhotos(Desktop& desktop) {
-  constexpr std::size_t kMaxSettingsBytes = 1 << 20;
-  const std::optional<std::string> bytes =
-      desktop.readFile(desktop.currentDirectory() + desktop.pathSeparator() + photo_ini::kFileName,
-                       kMaxSettingsBytes);
-  std::vector<std::pair<std::string, PixelSize>> photos;
-  if (!bytes) return photos;
-  const float tx = desktop.twipsPerPixelX();
-  const float ty = desktop.twipsPerPixelY();
-  for (const auto& record : photo_ini::ReadFile(*bytes)) {
-    if (!record || record->showFlag != 1) continue;
-    PixelSize size{FrameSide(record->photoWidth, tx), FrameSide(record->photoHeight, ty)};
-    if (size.empty()) size = {LargestSide(tx), LargestSide(ty)};
-    photos.emplace_back(record->photoPath, size);
-  }
-  return photos;
-}
-
 // Every handler of the program runs inside notify(): an error that leaves one ends up here
 // instead of unwinding through Qt, which cannot carry it.
 class ProgramApplication : public QApplication {
@@ -140,16 +117,21 @@ QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Im
                    [desktop](QSessionManager&) { desktop->requestEnd(); });
   QObject::connect(&impl_->application, &QCoreApplication::aboutToQuit, desktop,
                    [desktop] { desktop->requestEnd(); });
+}
 
-  // Start-up: the photos decode on other threads from here on, while this thread goes on with
-  // Qt's start. The first window shown makes Qt's accessibility bridge connect to the session
-  // bus and wait for it (tens of milliseconds where the bus must first be started); asked for
-  // now, that wait overlaps the decodes instead of following them. What the start-up sequence
-  // has not taken once the event loop runs is let go.
-  desktop->prefetchPictures(MarkedPhotos(*desktop));
+void QtApplication::decodeAhead(const std::vector<std::pair<std::string, PixelSize>>& photos) {
+  // The photos decode on other threads from here on, while this thread goes on with Qt's
+  // start. The first window shown makes Qt's accessibility bridge connect to the session bus
+  // and wait for it (tens of milliseconds where the bus must first be started); asked for now,
+  // that wait overlaps the decodes instead of following them. What the start-up sequence has
+  // not taken once the event loop runs is let go.
+  QtDesktop* desktop = impl_->desktop.get();
+  desktop->prefetchPictures(photos);
   QAccessible::isActive();
   QTimer::singleShot(0, desktop, [desktop] { desktop->endPrefetch(); });
 }
+
+void RunOnceEventLoopRuns(std::function<void()> work) { QTimer::singleShot(0, std::move(work)); }
 
 QtApplication::~QtApplication() { impl_->application.desktop = nullptr; }
 

@@ -47,10 +47,6 @@ QString ProgramText(const char* context, const char* source) {
   return QCoreApplication::translate(context, source);
 }
 
-std::string BackendText(const char* source) {
-  return ProgramText("platform", source).toStdString();
-}
-
 std::string QtDesktop::text(UiText text) const {
   return ProgramText(text.context, text.source).toStdString();
 }

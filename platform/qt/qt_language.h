@@ -21,7 +21,5 @@ void UseQtOwnTexts();
 
 // The program's text in the installed language.
 QString ProgramText(const char* context, const char* source);
-// A text of the backend's own (context "platform", marked with QT_TRANSLATE_NOOP).
-std::string BackendText(const char* source);
 
 }  // namespace somorea::platform::qt

@@ -19,6 +19,7 @@ void SimDesktop::addPicture(const std::string& path, int width, int height) {
 }
 
 Picture SimDesktop::loadPicture(const std::string& path, PixelSize shownWithin) {
+  loads.emplace_back(path, shownWithin);
   if (path.empty()) return nullptr;
   if (faulting.count(path)) throw std::runtime_error("decoder fault: " + path);
   const auto it = pictures_.find(path);

@@ -113,6 +113,8 @@ class SimDesktop : public Desktop {
   // PictureError).
   std::set<std::string> faulting;
   std::map<std::string, int> decodeCount;
+  // Every load asked for, in order: the file and the size it is shown within.
+  std::vector<std::pair<std::string, PixelSize>> loads;
   // The work area: the screen less a panel along its bottom edge.
   PixelSize available;
   // The file dialog answers from this script, front first; an empty answer is a cancel.

@@ -170,6 +170,37 @@ TEST(Startup, StoredSizeWithinTheBorderNeverGivesAnEmptyWindow) {
   EXPECT_EQ(empty->height(), 3195);
 }
 
+// What a backend decodes ahead is what Main then loads, each for the same size: a size of this
+// dpi, a wheel size the user's notes keep, a size that cannot be told (the work area's box), an
+// empty path; an unmarked slot is left out.
+TEST(Startup, ThePhotosToDecodeAheadAreMainsLoadsAtTheirSizes) {
+  Session run;
+  run.desktop.available = {640, 400};
+  run.desktop.addPicture("/p/a.jpg", 200, 150);
+  run.desktop.addPicture("/p/b.jpg", 800, 600);
+  run.writeIni(
+      "1,\"/p/a.jpg\",0,0,3030,2280\r\n"
+      "1,\"/p/b.jpg\",0,0,7530,5655\r\n"
+      "1,\"/p/b.jpg\",0,0,0,0\r\n"
+      "1,\"\",0,0,0,0\r\n"
+      "0,\"/p/a.jpg\",0,0,3030,2280\r\n");
+  run.desktop.userSettings["PhotoSizes/_2Fhome_2Fuser_2Fphotos_2Fphoto.ini"] =
+      ";7530 5655 300 225;;;";
+  run.app = std::make_unique<App>(run.desktop);
+  const auto ahead = run.app->PhotosToHang();
+  const std::vector<std::pair<std::string, PixelSize>> expected = {{"/p/a.jpg", {200, 150}},
+                                                                   {"/p/b.jpg", {300, 225}},
+                                                                   {"/p/b.jpg", {640, 400}},
+                                                                   {"", {640, 400}}};
+  EXPECT_EQ(ahead, expected);
+  run.app->Main();
+  // The frames' loads, in slot order; Form1's preview of slot one follows them.
+  ASSERT_GE(run.desktop.loads.size(), ahead.size());
+  EXPECT_EQ(decltype(ahead)(run.desktop.loads.begin(),
+                            run.desktop.loads.begin() + static_cast<std::ptrdiff_t>(ahead.size())),
+            ahead);
+}
+
 TEST(Startup, Form1LoadMeasuresSlotOneAgain) {
   Session run;
   run.desktop.addPicture("/p/a.jpg", 320, 240);

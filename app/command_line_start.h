@@ -7,12 +7,11 @@
 #include "app/command_line.h"
 
 namespace somorea {
+
 class App;
-}
-
-namespace somorea::platform::qt {
-
+namespace platform::qt {
 class SingleInstance;
+}
 
 CommandLine ReadCommandLine(int argc, char** argv);
 
@@ -25,7 +24,7 @@ std::optional<int> AnswerBeforeWindows(const CommandLine& line);
 // running in this directory, a plain start asking it to show its settings window, --menu handing
 // it the command. The exit code, or nothing when this start goes on as the directory's copy
 // (--menu change starts the program when none runs).
-std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line);
+std::optional<int> HandOverTo(platform::qt::SingleInstance& instance, const CommandLine& line);
 
 // Qt has opened its display: its messages held till now go on.
 void DisplayOpened();
@@ -34,4 +33,4 @@ void DisplayOpened();
 // (hung once the event loop runs).
 void CarryOutAtStart(App& app, const CommandLine& line);
 
-}  // namespace somorea::platform::qt
+}  // namespace somorea

@@ -1,9 +1,5 @@
-#include "platform/posix/command_line_start.h"
+#include "app/command_line_start.h"
 
-#include <xcb/xcb.h>
-
-#include <QTimer>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -12,57 +8,20 @@
 #include "platform/posix/autostart.h"
 #include "platform/posix/held_messages.h"
 #include "platform/posix/single_instance.h"
+#include "platform/posix/start_folder.h"
+#include "platform/qt/qt_application.h"
 #include "platform/x11/x11_activation.h"
+#include "platform/x11/x11_display.h"
 
-namespace somorea::platform::qt {
+namespace somorea {
+
+using platform::qt::SingleInstance;
+namespace x11 = platform::qt::x11;
 
 namespace {
 
-// Set by somorea-launch to the folder it was started in, before it moves into the program's.
-constexpr const char* kCallerDirVariable = "SOMOREA_CALLER_DIR";
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// One line saying why the program cannot open its display, or "" when it can (or when Qt is
-// to use a platform other than X11, which Qt itself then checks).
-std::string DisplayProblem() {
-  std::string platform = Environment("QT_QPA_PLATFORM");
-  platform = platform.substr(0, platform.find(':'));
-  const std::string display = Environment("DISPLAY");
-  const bool wayland = !Environment("WAYLAND_DISPLAY").empty();
-  if (platform.empty()) platform = "xcb";
-  if (platform != "xcb") return "";
-  // The frames need global positions, the pointer and keep-above, which only X11 gives: on
-  // Wayland that is XWayland, and a session without it has no DISPLAY.
-  if (display.empty() && wayland) {
-    return "somorea: no X display to show the photos on: somorea needs XWayland, which this "
-           "Wayland session does not run (DISPLAY is not set); install xwayland or turn it on";
-  }
-  if (display.empty()) {
-    return "somorea: no display to show the photos on (DISPLAY is not set); start it in a "
-           "desktop session";
-  }
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const bool failed = xcb_connection_has_error(connection) != 0;
-  xcb_disconnect(connection);
-  if (!failed) return "";
-  return "somorea: cannot open the X display '" + display + "' (" +
-         (wayland ? "on Wayland somorea needs XWayland: is it running, and is DISPLAY right?)"
-                  : "is the desktop session running, and is DISPLAY right?)");
-}
-
-// The start directory, as the program's desktop names it.
-std::string CurrentDirectory() {
-  std::error_code error;
-  const auto path = std::filesystem::current_path(error);
-  return error ? std::string(".") : path.string();
-}
-
 int SetStartAtLogInOnTerminal(bool on) {
-  const std::string error = SetAutostartEntry(on);
+  const std::string error = platform::qt::SetAutostartEntry(on);
   if (error.empty()) return 0;
   std::cerr << "somorea: cannot turn " << (on ? "on" : "off") << " the start at log-in: " << error
             << "\n";
@@ -75,11 +34,8 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   CommandLine line = ParseCommandLine(args);
-  // The photos are named from where the start was asked for: somorea-launch has moved into
-  // the program's folder by then and says where it was.
-  std::filesystem::path base = Environment(kCallerDirVariable);
-  ::unsetenv(kCallerDirVariable);
-  if (!base.is_absolute()) base = CurrentDirectory();
+  // The photos are named from where the start was asked for.
+  const std::filesystem::path base = platform::qt::StartedFrom();
   for (std::string& file : line.files) {
     if (!std::filesystem::path(file).is_absolute()) file = (base / file).string();
   }
@@ -112,12 +68,12 @@ std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line)
   switch (instance.claim(request, mayRunHere)) {
     case SingleInstance::Claim::kRunHere: {
       // Only the copy needs the display: a command handed over works without one (over SSH).
-      const std::string problem = DisplayProblem();
+      const std::string problem = x11::DisplayProblem();
       if (!problem.empty()) {
         std::cerr << problem << "\n";
         return 1;
       }
-      HoldQtMessages();
+      platform::qt::HoldQtMessages();
       return std::nullopt;
     }
     case SingleInstance::Claim::kHandedOver:
@@ -137,16 +93,16 @@ std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line)
   return 1;
 }
 
-void DisplayOpened() { ReleaseQtMessages(); }
+void DisplayOpened() { platform::qt::ReleaseQtMessages(); }
 
 void CarryOutAtStart(App& app, const CommandLine& line) {
   if (line.action == CommandLine::Action::kMenu) tray::RunMenuCommand(app, line.menu);
   if (line.files.empty()) return;
   // Once the event loop runs, when this copy also listens for later starts: a refused photo's
   // message then waits for OK without turning a later start into a second copy.
-  QTimer::singleShot(0, [&app, files = line.files] {
+  platform::qt::RunOnceEventLoopRuns([&app, files = line.files] {
     for (const std::string& file : files) tray::OpenPhoto(app, file);
   });
 }
 
-}  // namespace somorea::platform::qt
+}  // namespace somorea
