@@ -29,11 +29,6 @@ constexpr std::uint8_t kStartOfData = 4;
 // a comes at or after b, in a connection's (wrapping) request numbering.
 bool AtOrAfter(unsigned int a, unsigned int b) { return static_cast<int>(a - b) >= 0; }
 
-bool ExtensionPresent(xcb_connection_t* c, xcb_extension_t* extension) {
-  const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
-  return data && data->present;
-}
-
 }  // namespace
 
 PointerTracker::PointerTracker() = default;
@@ -83,7 +78,7 @@ bool PointerTracker::openTracking() {
   }
   root_ = x11::Root(pointer_);
   xcb_prefetch_extension_data(pointer_, &xcb_input_id);
-  if (!ExtensionPresent(pointer_, &xcb_input_id)) return false;
+  if (!x11::ExtensionPresent(pointer_, &xcb_input_id)) return false;
   inputOpcode_ = xcb_get_extension_data(pointer_, &xcb_input_id)->major_opcode;
   // From version 2.1 on, raw events come also while another client grabs the pointer (a menu,
   // the window manager moving a window).
@@ -98,7 +93,7 @@ bool PointerTracker::openTracking() {
   // without raw motion; RECORD reports those requests from every client. Its data connection
   // carries nothing else.
   recorder_ = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(recorder_) || !ExtensionPresent(recorder_, &xcb_record_id)) {
+  if (xcb_connection_has_error(recorder_) || !x11::ExtensionPresent(recorder_, &xcb_record_id)) {
     return false;
   }
   const Reply<xcb_record_query_version_reply_t> recordVersion(xcb_record_query_version_reply(

@@ -3,11 +3,12 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <QSysInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "platform/x11/x11_rgb_visual.h"
 
 namespace somorea::platform::qt::x11 {
 
@@ -22,26 +23,7 @@ struct Pictures {
 // The root's depth when its visual lays pixels out as Format_RGB32 does in memory: 32 bits a
 // pixel, red, green and blue in the low three bytes, in the host's byte order.
 std::uint8_t RgbRootDepth(xcb_connection_t* c, const xcb_screen_t* screen) {
-  const xcb_setup_t* setup = xcb_get_setup(c);
-  const bool hostLsbFirst = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
-  if ((setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != hostLsbFirst) return 0;
-  const std::uint8_t depth = screen->root_depth;
-  if (depth != 24 && depth != 32) return 0;
-  bool thirtyTwoBits = false;
-  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
-    if (f.data->depth == depth) thirtyTwoBits = f.data->bits_per_pixel == 32;
-  }
-  if (!thirtyTwoBits) return 0;
-  for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
-    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
-      if (v.data->visual_id != screen->root_visual) continue;
-      const bool rgb = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                       v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 &&
-                       v.data->blue_mask == 0xff;
-      return rgb ? depth : 0;
-    }
-  }
-  return 0;
+  return IsRgb32(c, screen->root_depth, screen->root_visual) ? screen->root_depth : 0;
 }
 
 std::once_flag g_opened;

@@ -5,10 +5,10 @@
 #include <xcb/xcb.h>
 
 #include <QPainter>
-#include <QSysInfo>
 #include <algorithm>
 #include <optional>
 
+#include "platform/x11/x11_rgb_visual.h"
 #include "platform/x11/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
@@ -24,30 +24,8 @@ std::optional<std::uint8_t> RgbDepth(xcb_connection_t* c, xcb_window_t window) {
   const auto geometry = Owned(xcb_get_geometry_reply(c, geometryCookie, nullptr));
   if (!attributes || !geometry) return std::nullopt;
   const std::uint8_t depth = geometry->depth;
-  if (depth != 24 && depth != 32) return std::nullopt;
-
-  const xcb_setup_t* setup = xcb_get_setup(c);
-  const bool hostLsbFirst = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
-  if ((setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != hostLsbFirst) return std::nullopt;
-
-  bool thirtyTwoBits = false;
-  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
-    if (f.data->depth == depth) thirtyTwoBits = f.data->bits_per_pixel == 32;
-  }
-  if (!thirtyTwoBits) return std::nullopt;
-
-  for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s)) {
-    for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
-      for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
-        if (v.data->visual_id != attributes->visual) continue;
-        const bool rgb = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                         v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 &&
-                         v.data->blue_mask == 0xff;
-        return rgb ? std::optional<std::uint8_t>(depth) : std::nullopt;
-      }
-    }
-  }
-  return std::nullopt;
+  if (!IsRgb32(c, depth, attributes->visual)) return std::nullopt;
+  return depth;
 }
 
 bool Failed(xcb_connection_t* c, xcb_void_cookie_t cookie) {

@@ -33,11 +33,6 @@ xcb_atom_t OpacityAtom(xcb_connection_t* c) {
   return atom;
 }
 
-bool ExtensionPresent(xcb_connection_t* c, xcb_extension_t* extension) {
-  const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
-  return data && data->present;
-}
-
 bool OutputsAreXWayland(xcb_connection_t* c) {
   if (!ExtensionPresent(c, &xcb_randr_id)) return false;
   const Reply<xcb_randr_get_screen_resources_current_reply_t> resources(

@@ -21,6 +21,12 @@ inline xcb_window_t Root(xcb_connection_t* c) {
   return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
+// Whether the server has the extension (its data is xcb's, fetched once a connection).
+inline bool ExtensionPresent(xcb_connection_t* c, xcb_extension_t* extension) {
+  const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
+  return data && data->present;
+}
+
 struct FreeReply {
   void operator()(void* p) const { std::free(p); }
 };
