@@ -104,6 +104,11 @@ class QtDesktop : public QObject, public Desktop {
   void deliverTrayMessage(WindowHandle hWnd, int mouseMessage);
   // The icon's context menu: the window's pop-up-only menu, its items shared.
   void fillTrayMenu(QMenu& trayMenu, WindowHandle hWnd);
+  // The icon goes, and its menu with it.
+  void removeTrayIcon(const std::pair<std::uint32_t, std::uint32_t>& key);
+  // The icon's clicks reach the window as its messages, and it gets its menu.
+  void reportTrayClicks(QSystemTrayIcon& icon, const std::pair<std::uint32_t, std::uint32_t>& key,
+                        WindowHandle hWnd);
 
   // A decoded picture by the file it came from: the path, and the size, times and inode that
   // tell whether the file is still the one decoded. Held weakly, so that a second load of an

@@ -102,88 +102,115 @@ bool DecodeFits(const QByteArray& format, QSize stored, QSize kept) {
   return false;
 }
 
+// Opens the file once: what it is now (fstat of the open file) decides whether the picture
+// decoded from it before still stands for it, and the decoder reads from it.
+void OpenPicture(QFile& file, const std::string& path) {
+  std::string why;
+  const int fd = OpenRegularFile(path, why);
+  if (fd < 0) throw PictureError(why);
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    throw PictureError(file.errorString().toStdString());
+  }
+}
+
+// The open file as it is now; nothing when it cannot be told.
+std::optional<PictureKey> KeyOf(const QFile& file, const std::string& path) {
+  struct stat info {};
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error || ::fstat(file.handle(), &info) != 0) return std::nullopt;
+  return PictureKey(absolute.lexically_normal().string(), static_cast<long long>(info.st_size),
+                    Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim),
+                    static_cast<unsigned long long>(info.st_dev),
+                    static_cast<unsigned long long>(info.st_ino));
+}
+
+// The reader of the file's format, as its first bytes tell it, so that only that reader is
+// loaded; anything else is left to every reader Qt has. Upright as the camera's orientation tag
+// says.
+void ChooseReader(QImageReader& reader, const QByteArray& format) {
+  if (format.isEmpty()) {
+    reader.setDecideFormatFromContent(true);
+  } else {
+    reader.setFormat(format);
+  }
+  reader.setAutoTransform(true);
+}
+
+// Sets the reader to make only the pixels shown within `shownWithin`, refusing a picture that
+// would take more memory than a decode may; the image to decode into, its memory mapped ahead,
+// where the picture is decoded as it is stored. `stored` is the stored image's size, before it
+// is turned.
+QImage PlanDecode(QImageReader& reader, const QByteArray& format, const BudgetedJpeg* jpeg,
+                  PixelSize shownWithin, QSize stored, bool turned) {
+  if (!stored.isValid() || stored.isEmpty()) return {};
+  const QSize own = Transposed(stored, turned);
+  const PixelSize keep =
+      FitInside({own.width(), own.height()}, shownWithin.empty() ? PixelSize{} : shownWithin);
+  const QSize kept = Transposed(QSize(keep.width, keep.height), turned);
+  if (!DecodeFits(format, stored, kept) || (jpeg && !jpeg->fits(AllocationLimit()))) {
+    throw PictureTooLarge(own.width(), own.height());
+  }
+  if (kept != stored) {
+    // libjpeg decodes at a reduced scale, the rest is scaled smoothly: only the pixels shown
+    // are ever made.
+    reader.setScaledSize(kept);
+  } else if (reader.transformation() == QImageIOHandler::TransformationNone) {
+    return MappedImageFor(reader);
+  }
+  return {};
+}
+
+// A JPEG's decode that its budget cut short: cancelled, or too long for its size.
+void ThrowIfCutShort(const BudgetedJpeg& jpeg, QSize stored, bool turned) {
+  if (jpeg.cancelled()) throw PictureError("decode cancelled");
+  if (!jpeg.timedOut()) return;
+  const QSize own = stored.isValid() ? Transposed(stored, turned)
+                                     : QSize(jpeg.shape().width, jpeg.shape().height);
+  if (own.isEmpty()) throw PictureError("decode took too long");
+  throw PictureTooLarge(own.width(), own.height());
+}
+
+// Converted once here, so that painting never converts.
+void ToPaintedFormat(QImage& image) {
+  if (image.format() != QImage::Format_RGB32 &&
+      image.format() != QImage::Format_ARGB32_Premultiplied) {
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
+  }
+}
+
 }  // namespace
 
 LoadedPicture LoadPictureFile(const std::string& path, PixelSize shownWithin,
                               const std::function<Picture(const PictureKey&)>& known,
                               const DecodeBudget& budget) {
   LoadedPicture loaded;
-  // The file is opened once: what it is now (fstat of the open file) decides whether the
-  // picture decoded from it before still stands for it, and the decoder reads from it.
-  std::string why;
-  const int fd = OpenRegularFile(path, why);
-  if (fd < 0) throw PictureError(why);
   QFile file;
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    throw PictureError(file.errorString().toStdString());
-  }
-  struct stat info {};
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (!error && ::fstat(file.handle(), &info) == 0) {
-    loaded.key = PictureKey(absolute.lexically_normal().string(),
-                            static_cast<long long>(info.st_size), Nanoseconds(info.st_mtim),
-                            Nanoseconds(info.st_ctim), static_cast<unsigned long long>(info.st_dev),
-                            static_cast<unsigned long long>(info.st_ino));
-    if (known) {
-      // Shared when it keeps every pixel that this use shows.
-      if (Picture picture = known(*loaded.key); Covers(picture, shownWithin)) {
-        loaded.picture = std::move(picture);
-        return loaded;
-      }
+  OpenPicture(file, path);
+  loaded.key = KeyOf(file, path);
+  if (loaded.key && known) {
+    // Shared when it keeps every pixel that this use shows.
+    if (Picture picture = known(*loaded.key); Covers(picture, shownWithin)) {
+      loaded.picture = std::move(picture);
+      return loaded;
     }
   }
-  // The format from the file's first bytes, as the readers themselves tell it, so that only the
-  // reader of that format is loaded; anything else is left to every reader Qt has.
   const QByteArray format = FormatOf(file.peek(8));
   // A JPEG is read within its budget of time; the other formats take one pass.
   std::optional<BudgetedJpeg> jpeg;
   if (format == "jpeg") jpeg.emplace(file, budget);
   QImageReader reader(jpeg ? static_cast<QIODevice*>(&*jpeg) : &file);
-  if (format.isEmpty()) {
-    reader.setDecideFormatFromContent(true);
-  } else {
-    reader.setFormat(format);
-  }
-  // Upright as the camera's orientation tag says. The reader's sizes are those of the stored
-  // image, before it is turned.
-  reader.setAutoTransform(true);
+  ChooseReader(reader, format);
   const QSize stored = reader.size();
   const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-  QImage image;
-  if (stored.isValid() && !stored.isEmpty()) {
-    const QSize own = Transposed(stored, turned);
-    const PixelSize keep =
-        FitInside({own.width(), own.height()}, shownWithin.empty() ? PixelSize{} : shownWithin);
-    const QSize kept = Transposed(QSize(keep.width, keep.height), turned);
-    if (!DecodeFits(format, stored, kept) || (jpeg && !jpeg->fits(AllocationLimit()))) {
-      throw PictureTooLarge(own.width(), own.height());
-    }
-    if (kept != stored) {
-      // libjpeg decodes at a reduced scale, the rest is scaled smoothly: only the pixels shown
-      // are ever made.
-      reader.setScaledSize(kept);
-    } else if (reader.transformation() == QImageIOHandler::TransformationNone) {
-      image = MappedImageFor(reader);
-    }
-  }
+  QImage image = PlanDecode(reader, format, jpeg ? &*jpeg : nullptr, shownWithin, stored, turned);
   // The first frame of an animated GIF.
   const bool read = reader.read(&image) && !image.isNull();
-  if (jpeg && jpeg->cancelled()) throw PictureError("decode cancelled");
-  if (jpeg && jpeg->timedOut()) {
-    const QSize own = stored.isValid() ? Transposed(stored, turned)
-                                       : QSize(jpeg->shape().width, jpeg->shape().height);
-    if (own.isEmpty()) throw PictureError("decode took too long");
-    throw PictureTooLarge(own.width(), own.height());
-  }
+  if (jpeg) ThrowIfCutShort(*jpeg, stored, turned);
   if (!read) throw PictureError(reader.errorString().toStdString());
-  // Converted once here, so that painting never converts.
-  if (image.format() != QImage::Format_RGB32 &&
-      image.format() != QImage::Format_ARGB32_Premultiplied) {
-    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                            : QImage::Format_RGB32);
-  }
+  ToPaintedFormat(image);
   const QSize own =
       stored.isValid() && !stored.isEmpty() ? Transposed(stored, turned) : image.size();
   loaded.picture =

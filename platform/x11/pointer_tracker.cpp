@@ -69,6 +69,12 @@ void PointerTracker::open() {
 }
 
 bool PointerTracker::openTracking() {
+  if (!openRawPointer() || !openRecorder()) return false;
+  listen();
+  return true;
+}
+
+bool PointerTracker::openRawPointer() {
   // Qt's platform decides where the windows are; only on X11 is the pointer ours to ask.
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
   pointer_ = xcb_connect(nullptr, nullptr);
@@ -84,11 +90,11 @@ bool PointerTracker::openTracking() {
   // the window manager moving a window).
   const Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
       pointer_, xcb_input_xi_query_version(pointer_, 2, 2), nullptr));
-  if (!version || version->major_version < 2 ||
-      (version->major_version == 2 && version->minor_version < 1)) {
-    return false;
-  }
+  return version && (version->major_version > 2 ||
+                     (version->major_version == 2 && version->minor_version >= 1));
+}
 
+bool PointerTracker::openRecorder() {
   // Warps (xdotool, window managers) and the confinement of a pointer grab move the pointer
   // without raw motion; RECORD reports those requests from every client. Its data connection
   // carries nothing else.
@@ -124,8 +130,10 @@ bool PointerTracker::openTracking() {
   const Reply<xcb_record_enable_context_reply_t> started(
       xcb_record_enable_context_reply(recorder_, enable, &error));
   const Reply<xcb_generic_error_t> ownedError(error);
-  if (!started || started->category != kStartOfData) return false;
+  return started && started->category == kStartOfData;
+}
 
+void PointerTracker::listen() {
   // A new screen size can move the pointer too.
   const std::uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(pointer_, root_, XCB_CW_EVENT_MASK, &structure);
@@ -140,7 +148,6 @@ bool PointerTracker::openTracking() {
   QObject::connect(recorderNotifier_.get(), &QSocketNotifier::activated,
                    [this] { readRecorder(); });
   moved_ = true;
-  return true;
 }
 
 namespace {

@@ -51,6 +51,12 @@ class PointerTracker {
 
   void open();
   bool openTracking();
+  // A connection of its own for the pointer, with raw events of XInput 2.1 or later.
+  bool openRawPointer();
+  // The RECORD connection that hears of warps and grabs.
+  bool openRecorder();
+  // Both connections are read from the event loop from now on.
+  void listen();
   void closeConnections(bool now);
   void fallBack(Mode mode);
   void readPending();
