@@ -316,7 +316,7 @@ void PointerTracker::readQueued() {
   }
 }
 
-bool PointerTracker::askServer() {
+bool PointerTracker::queryPointer(QPoint& previous, bool& answeredBefore) {
   // Motion is selected before the query is sent: a move after the query's answer is heard.
   const bool watch = mode_ == Mode::kTracking && !away_ && (!following_ || heedEveryMove_);
   if (watch && !motionSelected_) selectMotion(true);
@@ -327,8 +327,8 @@ bool PointerTracker::askServer() {
     fallBack(Mode::kPollingQt);
     return false;
   }
-  const QPoint previous = last_;
-  const bool answeredBefore = answered_;
+  previous = last_;
+  answeredBefore = answered_;
   last_ = QPoint(reply->root_x, reply->root_y);
   constexpr std::uint16_t kButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 |
                                      XCB_KEY_BUT_MASK_BUTTON_3 | XCB_KEY_BUT_MASK_BUTTON_4 |
@@ -338,6 +338,13 @@ bool PointerTracker::askServer() {
   moved_ = false;
   askedThisWake_ = static_cast<bool>(wakeEnds_);
   readQueued();
+  return true;
+}
+
+bool PointerTracker::askServer() {
+  QPoint previous;
+  bool answeredBefore = false;
+  if (!queryPointer(previous, answeredBefore)) return false;
   if (mode_ != Mode::kTracking) return true;
   // Away from all our windows: nothing to hear until the pointer enters one. A button down may
   // be a grab the server would tell only its client of; a vanished frame wants every move.

@@ -73,6 +73,9 @@ class PointerTracker {
   void watchEntries(bool on);
   void readRecorded(const void* reply);  // an xcb_record_enable_context_reply_t
   bool askServer();
+  // Asks the server where the pointer is and takes its answer (what was known before in
+  // `previous` and `answeredBefore`); false when it did not answer (the tracker then polls).
+  bool queryPointer(QPoint& previous, bool& answeredBefore);
   void mayHaveMoved();
   QPoint askOncePerWake();
 
