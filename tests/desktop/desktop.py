@@ -90,6 +90,8 @@ def _shows(xwininfo_shape):
 class Desktop:
     """One X server with icewm. dpi 96 gives 15 twips per pixel, 120 gives 12."""
 
+    out = OUT  # where screenshots go
+
     def __init__(self, width=1280, height=1024, dpi=96, session="icewm"):
         self.width, self.height, self.dpi, self.session = width, height, dpi, session
         self.home = tempfile.mkdtemp(prefix="somorea-desktop-")
@@ -302,8 +304,8 @@ class Desktop:
         return None
 
     def screenshot(self, name):
-        os.makedirs(OUT, exist_ok=True)
-        path = os.path.join(OUT, name + ".png")
+        os.makedirs(self.out, exist_ok=True)
+        path = os.path.join(self.out, name + ".png")
         self.x(["import", "-window", "root", path])
         return path
 
@@ -365,6 +367,11 @@ class Desktop:
             return fresh[0] if fresh else None
         return wait_for(appeared, timeout, what=what)
 
+    def column(self, x, y, height):
+        """The (r, g, b) of one screen column, top to bottom."""
+        shot = self.grab(x, y, 1, height)
+        return [shot.pixel(x, y + j) for j in range(height)]
+
     def grab_window(self, wid, name=None):
         x, y, w, h, _ = self.geometry(wid)
         return self.grab(x, y, w, h, name)
@@ -423,16 +430,22 @@ class Desktop:
                 time.sleep(0.05)
         return ""
 
-    def _tree_lines(self):
-        """(indent, id, name, absolute x, y, width, height) for every window of the tree."""
+    def tree_rows(self):
+        """(indent, id, name, instance, absolute x, y, width, height) for every window of the
+        tree; name and instance (WM_CLASS's first half) are None for a window without one."""
         rows = []
         for line in self._tree_text().splitlines():
-            m = re.match(r'^(\s*)(0x[0-9a-f]+) (?:"(.*?)"|\(has no name\)).*?'
-                         r'(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$', line)
+            m = re.match(r'^(\s*)(0x[0-9a-f]+) (?:"(.*?)"|\(has no name\)): \((?:"(.*?)" ".*?")?\)'
+                         r'\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$', line)
             if m:
-                rows.append((len(m.group(1)), int(m.group(2), 16), m.group(3) or "",
-                             int(m.group(6)), int(m.group(7)), int(m.group(4)), int(m.group(5))))
+                rows.append((len(m.group(1)), int(m.group(2), 16), m.group(3), m.group(4),
+                             int(m.group(7)), int(m.group(8)), int(m.group(5)), int(m.group(6))))
         return rows
+
+    def _tree_lines(self):
+        """(indent, id, name, absolute x, y, width, height) for every window of the tree."""
+        return [(indent, wid, name or "", x, y, w, h)
+                for indent, wid, name, _, x, y, w, h in self.tree_rows()]
 
     def close_box(self, wid):
         """The centre of the close button on the title bar that icewm gives the window."""
@@ -466,10 +479,7 @@ class Desktop:
         items stand between two separators from the top ([2, 1, 1]: two items, a line, one item,
         a line, one item)."""
         x, y, w, h, _ = self.geometry(wid)
-        rgb = subprocess.run(["import", "-window", "root", "-crop", f"1x{h}+{x + w // 8}+{y}",
-                              "+repage", "-depth", "8", "rgb:-"], env=self.env,
-                             capture_output=True, check=True).stdout
-        rows = [rgb[3 * i:3 * i + 3] for i in range(h)]
+        rows = self.column(x + w // 8, y, h)
         background = max(set(rows[1:-1]), key=rows.count)
         # Bands between the border rows and the separator lines.
         edges, inside = [0], False
@@ -603,27 +613,28 @@ SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin
             "xfce": _xfce, "i3": _i3, "awesome": _awesome, "fvwm3": _fvwm3, "bspwm": _bspwm}
 
 
-class Program:
-    """The built program started in a directory of its own."""
+class StartedProgram:
+    """A program started in a start directory of its own, with its photo.ini if one is given:
+    the built program here, the Windows program under Wine in tests/wine."""
 
-    def __init__(self, desktop, photo_ini=None, start_dir=None, env=None, args=(), binary=BIN):
-        """env: variables to set for the program on top of the desktop's own; args: its
-        command line; binary: another build or install of it."""
+    exit_timeout = 10  # seconds that wait_exit waits unless told
+
+    def __init__(self, desktop, photo_ini, start_dir, env, encoding):
+        """env: variables to set for the program on top of the desktop's own; encoding: the
+        program's for a photo.ini given as text."""
         self.desktop = desktop
         self.dir = start_dir or tempfile.mkdtemp(prefix="somorea-run-", dir=desktop.home)
         if photo_ini is not None:
             with open(self.ini_path, "wb") as f:
-                f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode())
-        # What the program says on standard error, kept for the test to read.
-        self.stderr_path = tempfile.mktemp(prefix="stderr-", dir=desktop.home)
+                f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode(encoding))
         self.env = dict(desktop.env, **env) if env else desktop.env
-        self.title = session_title(self.env)
-        with open(self.stderr_path, "wb") as err:
-            self.proc = desktop.spawn([os.path.abspath(binary), *args], cwd=self.dir,
-                                      env=self.env, stderr=err)
+
+    def launch(self, argv, timeout, **spawn):
+        """Starts it; ready once the settings window (named self.title) exists: Main is through.
+        Gives that window."""
+        self.proc = self.desktop.spawn(argv, cwd=self.dir, env=self.env, **spawn)
         self.pid = self.proc.pid
-        # Ready once the settings window exists: Main is through.
-        wait_for(lambda: self.windows(self.title), 20, what="the settings window")
+        return wait_for(lambda: self.windows(self.title), timeout, what="the settings window")[0]
 
     @property
     def ini_path(self):
@@ -634,24 +645,52 @@ class Program:
             return f.read()
 
     def windows(self, title):
-        return self.desktop.search_name("^" + re.escape(title) + "$", pid=self.pid)
+        """The program's windows named title, or any of the titles a tuple gives."""
+        titles = title if isinstance(title, tuple) else (title,)
+        pattern = "^(" + "|".join(re.escape(t) for t in titles) + ")$"
+        return self.desktop.search_name(pattern, pid=self.pid)
 
     def window(self, title, timeout=10):
         return wait_for(lambda: self.windows(title), timeout, what=title)[0]
+
+    def mapped_window(self, title, timeout=10):
+        """The window named title once it shows."""
+        wid = self.window(title, timeout)
+        wait_for(lambda: self.desktop.mapped(wid), timeout, what=title + " shown")
+        return wid
+
+    def wait_exit(self, timeout=None):
+        return self.proc.wait(timeout or self.exit_timeout)
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def kill(self):
+        if self.running():
+            self.proc.kill()
+            self.proc.wait()
+
+
+class Program(StartedProgram):
+    """The built program started in a directory of its own."""
+
+    def __init__(self, desktop, photo_ini=None, start_dir=None, env=None, args=(), binary=BIN):
+        """env: variables to set for the program on top of the desktop's own; args: its
+        command line; binary: another build or install of it."""
+        super().__init__(desktop, photo_ini, start_dir, env, "utf-8")
+        # What the program says on standard error, kept for the test to read.
+        self.stderr_path = tempfile.mktemp(prefix="stderr-", dir=desktop.home)
+        self.title = session_title(self.env)
+        with open(self.stderr_path, "wb") as err:
+            self.launch([os.path.abspath(binary), *args], 20, stderr=err)
 
     def settings_window(self):
         """The settings window's top-level X window (the one with the title)."""
         return self.window(self.title)
 
-    def wait_exit(self, timeout=10):
-        return self.proc.wait(timeout)
-
     def terminate(self, sig=signal.SIGTERM):
         os.kill(self.pid, sig)
         return self.wait_exit()
-
-    def running(self):
-        return self.proc.poll() is None
 
     def stderr(self):
         with open(self.stderr_path, "rb") as f:
@@ -889,8 +928,36 @@ def make_picture(path, width, height, color="red"):
     return path
 
 
-class DesktopTest(unittest.TestCase):
-    """One desktop for each test class; each test starts and ends its own program."""
+class ProgramTest(unittest.TestCase):
+    """What the tests of either program share: one desktop (self.desk) for each test class,
+    each test starting and ending its own program (self.start)."""
+
+    def picture(self, name, width, height, color="red"):
+        folder = tempfile.mkdtemp(prefix="pics-", dir=self.desk.home)
+        return make_picture(os.path.join(folder, name), width, height, color)
+
+    def assertColour(self, rgb, expected, tolerance=12):
+        """A pixel of a (lossy) photo: each channel within the tolerance."""
+        self.assertTrue(all(abs(a - b) <= tolerance for a, b in zip(rgb, expected)),
+                        f"{rgb} is not {expected}")
+
+    def check_first_start_is_centred(self):
+        """Started in an empty folder at 96 dpi, the settings window shows centred on the
+        screen, no frame with it."""
+        p = self.start()
+        win = p.settings_window()
+        wait_for(lambda: self.desk.mapped(win), what="the settings window mapped")
+        x, y, w, h, _ = self.desk.geometry(win)
+        # The client area is 2610 x 3825 twips below the menu bar: 174 x 255 pixels.
+        self.assertEqual(w, 174)
+        self.assertGreater(h, 255)
+        self.assertLessEqual(abs((x + w / 2) - self.desk.width / 2), 12)
+        self.assertLessEqual(abs((y + h / 2) - self.desk.height / 2), 30)
+        self.assertEqual([], p.windows("Form2"))
+
+
+class DesktopTest(ProgramTest):
+    """The built program on a desktop of the matrix (icewm unless told)."""
 
     dpi = 96
     session = "icewm"
@@ -908,14 +975,6 @@ class DesktopTest(unittest.TestCase):
         # Cleanups run last first: the program is ended, then its reports are read.
         self.addCleanup(lambda: self.assertEqual(sanitizer_reports(program.pid), "",
                                                  "the sanitizers' report"))
-        self.addCleanup(lambda: program.proc.poll() is None and (program.proc.kill(), program.proc.wait()))
+        self.addCleanup(program.kill)
         return program
 
-    def assertColour(self, rgb, expected, tolerance=12):
-        """A pixel of a (lossy) photo: each channel within the tolerance."""
-        self.assertTrue(all(abs(a - b) <= tolerance for a, b in zip(rgb, expected)),
-                        f"{rgb} is not {expected}")
-
-    def picture(self, name, width, height, color="red"):
-        folder = tempfile.mkdtemp(prefix="pics-", dir=self.desk.home)
-        return make_picture(os.path.join(folder, name), width, height, color)

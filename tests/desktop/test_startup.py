@@ -57,16 +57,7 @@ class RestoreAt96Dpi(DesktopTest):
         self.assertColour(shot.pixel(x + 3 * w // 4, y + h // 2), (0, 0, 255))
 
     def test_without_photo_ini_the_settings_window_is_shown_centred(self):
-        p = self.start()
-        win = p.settings_window()
-        wait_for(lambda: self.desk.mapped(win), what="the settings window mapped")
-        x, y, w, h, _ = self.desk.geometry(win)
-        # The client area is 2610 x 3825 twips below the menu bar: 174 pixels wide.
-        self.assertEqual(w, 174)
-        self.assertGreater(h, 255)
-        self.assertLessEqual(abs((x + w / 2) - self.desk.width / 2), 12)
-        self.assertLessEqual(abs((y + h / 2) - self.desk.height / 2), 30)
-        self.assertEqual([], p.windows("Form2"))
+        self.check_first_start_is_centred()
 
     def test_a_missing_picture_restores_nothing_and_keeps_the_record(self):
         record = '1,"/nowhere/gone.jpg",600,1440,3030,2280\r\n'
