@@ -408,6 +408,23 @@ class Desktop:
         out = self.x(["xwininfo", "-root", "-children"])
         return [int(v, 16) for v in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
 
+    def cover(self, wid):
+        """Another program's window laid over the given one and made active: gives its process
+        (for the test to end) and its window."""
+        x, y, w, h, _ = self.geometry(wid)
+        other = self.spawn(["xmessage", "-geometry", f"{w + 60}x{h + 60}+{x - 30}+{y - 30}",
+                            "another program"])
+        xm = wait_for(lambda: [v for v in self.search_name("^xmessage$") if self.mapped(v)],
+                      what="the other window")[0]
+        self.xdotool("windowactivate", xm)
+        wait_for(lambda: self.active_window() == xm, what="the other window active")
+        return other, xm
+
+    def in_front(self, a, b):
+        """Whether window a stands above window b, as the X server stacks their frames."""
+        stacking = self.server_stacking()
+        return stacking.index(self.top_level(a)) < stacking.index(self.top_level(b))
+
     def top_level(self, wid):
         """The child of the root that holds the window: the window manager's frame of it."""
         while True:
@@ -961,6 +978,8 @@ class DesktopTest(ProgramTest):
 
     dpi = 96
     session = "icewm"
+    env = None  # variables on top of the desktop's own for first_start
+
 
     @classmethod
     def setUpClass(cls):
@@ -978,3 +997,37 @@ class DesktopTest(ProgramTest):
         self.addCleanup(program.kill)
         return program
 
+    def first_start(self):
+        """A start in an empty folder: nothing to restore, so the settings window shows."""
+        p = self.start(env=self.env)
+        s = SettingsWindow(p)
+        s.wait_shown()
+        return p, s
+
+    def again(self, p, *args):
+        """The program started once more in p's folder and session, as from a terminal: it
+        hands its command line over to p and ends."""
+        r = subprocess.run([os.path.abspath(BIN), *args], cwd=p.dir, env=p.env, timeout=30,
+                           capture_output=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def holds(self, condition, seconds, what):
+        """The condition stays true for the given time (a dozen hover ticks)."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.assertTrue(condition(), what)
+            time.sleep(0.05)
+
+    def check_frame_back_when_the_timers_stop(self, p, frame):
+        """A frame pinned and vanished under the pointer shows again, still pinned and in its
+        place, when a menu command from a terminal stops the hover timers."""
+        x, y, w, h, _ = self.desk.geometry(frame)
+        # Pinned with the right button, it vanishes at once under the pointer.
+        self.desk.click(x + w // 2, y + h // 2, 3)
+        wait_for(lambda: not self.desk.mapped(frame), 3, what="the frame vanished")
+        # The command stops the timers with the pointer still there.
+        self.again(p, "--menu", "change")
+        wait_for(lambda: self.desk.mapped(frame), 3, what="the frame shown again")
+        self.holds(lambda: self.desk.mapped(frame), 0.5, "the frame stays shown")
+        self.assertEqual(self.desk.geometry(frame)[:4], (x, y, w, h))
+        self.assertIn("_NET_WM_STATE_ABOVE", self.desk.net_wm_state(frame))
