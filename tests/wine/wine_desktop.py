@@ -5,7 +5,6 @@ starts and ends its own program. Wine runs in a Japanese locale (code page 932, 
 page of the program's home), compiled by the tests into their own directory."""
 
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -155,13 +154,9 @@ class WineDesktop(harness.Desktop):
 
     def wine_tray_icons(self):
         """The tray icons that icewm embedded for Wine's shell (which draws every Wine icon)."""
-        lines = [line for line in self.x(["xwininfo", "-root", "-tree"], check=False).splitlines()
-                 if re.match(r"\s*0x", line)]
-        icons = []
-        for line, child in zip(lines, lines[1:]):
-            if '"YXTrayEmbedder"' in line and '("explorer.exe"' in child:
-                icons.append(int(re.match(r"\s*(0x[0-9a-f]+)", child).group(1), 16))
-        return icons
+        rows = self.tree_rows()
+        return [child[1] for row, child in zip(rows, rows[1:])
+                if row[2] == "YXTrayEmbedder" and child[3] == "explorer.exe"]
 
     def popups(self, pid):
         """The process's mapped windows without a name: its pop-up menus and lists."""
