@@ -346,6 +346,11 @@ class Desktop:
         m = re.search(r"window id # (0x[0-9a-f]+)", out)
         return int(m.group(1), 16) if m else None
 
+    def focused_window(self):
+        """The window that has the keyboard focus, or None."""
+        out = self.x(["xdotool", "getwindowfocus"], check=False).strip()
+        return int(out) if out.isdigit() else None
+
     def window_name(self, wid):
         out = self.x(["xprop", "-id", str(wid), "_NET_WM_NAME"], check=False)
         m = re.search(r'= "(.*)"', out)

@@ -52,10 +52,6 @@ class Session(DesktopTest):
         wait_for(lambda: not self.desk.popups(p.pid, tool_tips=False) and
                  not self.desk.menus_of_others(p.pid), what="the menu closed")
 
-    def focus(self):
-        out = self.desk.x(["xdotool", "getwindowfocus"], check=False).strip()
-        return int(out) if out.isdigit() else None
-
     def hang(self, p, slot, photo, title):
         """Chooses the photo for the slot through the file dialog, marks it to be shown at the
         next start, and hangs it."""
@@ -161,7 +157,7 @@ class NewUserJourney(Session):
                                   (tx + 20, ty + 20))
                     if not (x - 5 <= pt[0] < x + 245 and y - 5 <= pt[1] < y + 165))
         desk.click(*free)
-        wait_for(lambda: self.focus() == xterm, what="the xterm focused")
+        wait_for(lambda: desk.focused_window() == xterm, what="the xterm focused")
         desk.key("a")
         wait_for(lambda: os.path.getsize(typed) > 0, what="the xterm typed into")
 
@@ -185,11 +181,11 @@ class NewUserJourney(Session):
             desk.move(*away)
             wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
             self.assertEqual(desk.geometry(form2)[:4], (x, y, 240, 160))
-            self.assertEqual(self.focus(), xterm, "the xterm keeps the focus")
+            self.assertEqual(desk.focused_window(), xterm, "the xterm keeps the focus")
             desk.move(*centre)
             wait_for(lambda: not desk.mapped(form2), 3, what="Form2 vanished again")
             self.assertTrue(desk.viewable(form2))
-            self.assertEqual(self.focus(), xterm, "the xterm keeps the focus")
+            self.assertEqual(desk.focused_window(), xterm, "the xterm keeps the focus")
         desk.move(*away)
         wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
         # In no list of windows, never asking for the user's attention.

@@ -129,7 +129,7 @@ class WineDesktop(harness.Desktop):
         """Gives a window the keyboard: icewm gives none to new Wine windows by itself."""
         def focused():
             self.xdotool("windowfocus", wid)
-            return self.x(["xdotool", "getwindowfocus"], check=False).strip() == str(wid)
+            return self.focused_window() == wid
         wait_for(focused, 5, interval=0.1, what="the keyboard focus")
         time.sleep(0.1)
 
