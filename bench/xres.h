@@ -9,9 +9,20 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 namespace bench {
+
+using ClientId = xcb_res_client_id_spec_t;  // xcb's name for a client id of X-Resource
+
+// The client id that an X-Resource value is for. It is the value record's first member and the
+// record is standard layout, so the record's address is the id's: reached so, it needs no field
+// name here.
+inline const ClientId& ClientIdOf(const xcb_res_client_id_value_t* value) {
+  static_assert(std::is_standard_layout_v<xcb_res_client_id_value_t>);
+  return *reinterpret_cast<const ClientId*>(value);
+}
 
 // Kilobytes, or -1 when the server lacks X-Resource 1.2 (client ids).
 inline long ServerPixmapKb(pid_t pid) {
@@ -30,18 +41,17 @@ inline long ServerPixmapKb(pid_t pid) {
     xcb_disconnect(c);
     return kb;
   }
-  xcb_res_client_id_spec_t every{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+  ClientId every{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
   xcb_res_query_client_ids_reply_t* reply =
       xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &every), nullptr);
   std::vector<std::uint32_t> clients;
   if (reply) {
     for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem;
          xcb_res_client_id_value_next(&it)) {
-      if (it.data->spec.mask != XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID || it.data->length < 4) {
-        continue;
-      }
+      const ClientId& id = ClientIdOf(it.data);
+      if (id.mask != XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID || it.data->length < 4) continue;
       const auto* value = xcb_res_client_id_value_value(it.data);
-      if (static_cast<pid_t>(value[0]) == pid) clients.push_back(it.data->spec.client);
+      if (static_cast<pid_t>(value[0]) == pid) clients.push_back(id.client);
     }
     std::free(reply);
   }

@@ -24,7 +24,9 @@ const FontDesign kControlFont{"ＭＳ Ｐゴシック", 9, false};
 }  // namespace
 
 Win32FormWindow::Win32FormWindow(Win32Desktop& desktop, const FormDesign& design)
-    : desktop_(desktop), design_(design), menuBar_(CreateMenu()) {
+    : TopLevelWindow(desktop, SWP_NOZORDER | SWP_NOACTIVATE),
+      design_(design),
+      menuBar_(CreateMenu()) {
   font_ = createFont(kControlFont);
   create(desktop, kFormClass, Wide(design.caption).c_str(), kFormExStyle, kFormStyle, CW_USEDEFAULT,
          0, desktop.toPixelsX(design.clientWidth), desktop.toPixelsY(design.clientHeight), nullptr,
@@ -42,31 +44,6 @@ Win32FormWindow::~Win32FormWindow() {
   SetMenu(hwnd(), nullptr);
   DestroyMenu(menuBar_);
   if (font_) DeleteObject(font_);
-}
-
-RECT Win32FormWindow::rect() const {
-  RECT r{};
-  GetWindowRect(hwnd(), &r);
-  return r;
-}
-
-Twips Win32FormWindow::left() const { return desktop_.toTwipsX(rect().left); }
-Twips Win32FormWindow::top() const { return desktop_.toTwipsY(rect().top); }
-Twips Win32FormWindow::width() const {
-  const RECT r = rect();
-  return desktop_.toTwipsX(r.right - r.left);
-}
-Twips Win32FormWindow::height() const {
-  const RECT r = rect();
-  return desktop_.toTwipsY(r.bottom - r.top);
-}
-void Win32FormWindow::setLeft(Twips v) {
-  SetWindowPos(hwnd(), nullptr, desktop_.toPixelsX(v), rect().top, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-void Win32FormWindow::setTop(Twips v) {
-  SetWindowPos(hwnd(), nullptr, rect().left, desktop_.toPixelsY(v), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormWindow::layOut() {

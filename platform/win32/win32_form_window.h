@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/win32/native_window.h"
+#include "platform/win32/top_level_window.h"
 #include "platform/win32/win32_controls.h"
 #include "platform/windows.h"
 
@@ -15,22 +15,14 @@ namespace somorea::platform::win32 {
 
 class Win32Desktop;
 
-class Win32FormWindow : public FormWindow, public NativeWindow {
+class Win32FormWindow : public TopLevelWindow<FormWindow> {
  public:
   Win32FormWindow(Win32Desktop& desktop, const FormDesign& design);
   ~Win32FormWindow() override;
 
-  Twips left() const override;
-  Twips top() const override;
-  Twips width() const override;
-  Twips height() const override;
-  void setLeft(Twips v) override;
-  void setTop(Twips v) override;
   void setWidth(Twips) override {}   // fixed size
   void setHeight(Twips) override {}  // fixed size
-  bool visible() const override { return IsWindowVisible(hwnd()) != FALSE; }
   void setVisible(bool visible) override;
-  WindowHandle hWnd() const override { return HandleValue(hwnd()); }
   // A key on its way to the window or its controls, before the dialog manager sees it.
   void keyboard(MSG& msg);
 
@@ -55,7 +47,6 @@ class Win32FormWindow : public FormWindow, public NativeWindow {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  RECT rect() const;
   RECT pixels(const ControlPlace& place) const;
   HWND addControl(const wchar_t* className, const std::string& text, DWORD style,
                   const ControlPlace& place, int heightExtra = 0);
@@ -65,7 +56,6 @@ class Win32FormWindow : public FormWindow, public NativeWindow {
   void layOut();
   void applyTabOrder();
 
-  Win32Desktop& desktop_;
   FormDesign design_;
   HMENU menuBar_;
   HFONT font_;

@@ -30,7 +30,7 @@ void Win32Timer::setInterval(int milliseconds) {
 }
 
 Win32FrameWindow::Win32FrameWindow(Win32Desktop& desktop, const FrameDesign& design)
-    : desktop_(desktop) {
+    : TopLevelWindow(desktop, kKeepZ) {
   // Created as an overlapped window so that the system gives it the default place of a new
   // window, then made a bare popup: no caption, no border, the whole window is client area.
   // The system menu style keeps it a window that the desktop's window manager handles
@@ -45,37 +45,14 @@ Win32FrameWindow::Win32FrameWindow(Win32Desktop& desktop, const FrameDesign& des
 
 Win32FrameWindow::~Win32FrameWindow() { timer_.reset(); }
 
-RECT Win32FrameWindow::rect() const {
-  RECT r{};
-  GetWindowRect(hwnd(), &r);
-  return r;
-}
-
-Twips Win32FrameWindow::left() const { return desktop_.toTwipsX(rect().left); }
-Twips Win32FrameWindow::top() const { return desktop_.toTwipsY(rect().top); }
-Twips Win32FrameWindow::width() const {
-  const RECT r = rect();
-  return desktop_.toTwipsX(r.right - r.left);
-}
-Twips Win32FrameWindow::height() const {
-  const RECT r = rect();
-  return desktop_.toTwipsY(r.bottom - r.top);
-}
-
-void Win32FrameWindow::setLeft(Twips v) {
-  SetWindowPos(hwnd(), nullptr, desktop_.toPixelsX(v), rect().top, 0, 0, SWP_NOSIZE | kKeepZ);
-}
-void Win32FrameWindow::setTop(Twips v) {
-  SetWindowPos(hwnd(), nullptr, rect().left, desktop_.toPixelsY(v), 0, 0, SWP_NOSIZE | kKeepZ);
-}
 // A new size scales the picture anew: the whole face is painted again.
 void Win32FrameWindow::setWidth(Twips v) {
-  const RECT r = rect();
+  const RECT r = outer();
   SetWindowPos(hwnd(), nullptr, 0, 0, desktop_.toPixelsX(v), r.bottom - r.top, SWP_NOMOVE | kKeepZ);
   InvalidateRect(hwnd(), nullptr, FALSE);
 }
 void Win32FrameWindow::setHeight(Twips v) {
-  const RECT r = rect();
+  const RECT r = outer();
   SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, desktop_.toPixelsY(v), SWP_NOMOVE | kKeepZ);
   InvalidateRect(hwnd(), nullptr, FALSE);
 }

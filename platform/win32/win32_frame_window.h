@@ -1,7 +1,7 @@
 // A photo frame on Win32: a borderless tool window that is never activated, with one timer.
 #pragma once
 
-#include "platform/win32/native_window.h"
+#include "platform/win32/top_level_window.h"
 #include "platform/windows.h"
 
 namespace somorea::platform::win32 {
@@ -30,22 +30,14 @@ class Win32Timer : public Timer {
   bool enabled_ = false;
 };
 
-class Win32FrameWindow : public FrameWindow, public NativeWindow {
+class Win32FrameWindow : public TopLevelWindow<FrameWindow> {
  public:
   Win32FrameWindow(Win32Desktop& desktop, const FrameDesign& design);
   ~Win32FrameWindow() override;
 
-  Twips left() const override;
-  Twips top() const override;
-  Twips width() const override;
-  Twips height() const override;
-  void setLeft(Twips v) override;
-  void setTop(Twips v) override;
   void setWidth(Twips v) override;
   void setHeight(Twips v) override;
-  bool visible() const override { return IsWindowVisible(hwnd()) != FALSE; }
   void setVisible(bool visible) override;
-  WindowHandle hWnd() const override { return HandleValue(hwnd()); }
   void setPicture(Picture picture) override;
   Picture picture() const override { return picture_; }
   void setTopmost(bool topmost) override;
@@ -58,11 +50,9 @@ class Win32FrameWindow : public FrameWindow, public NativeWindow {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  RECT rect() const;
   void paint();
   void mouseDown(std::int16_t button, WPARAM keys, LPARAM lParam);
 
-  Win32Desktop& desktop_;
   Picture picture_;
   std::unique_ptr<Win32Timer> timer_;
   bool inCaptionDrag_ = false;

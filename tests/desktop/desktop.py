@@ -90,6 +90,8 @@ def _shows(xwininfo_shape):
 class Desktop:
     """One X server with icewm. dpi 96 gives 15 twips per pixel, 120 gives 12."""
 
+    out = OUT  # where screenshots go
+
     def __init__(self, width=1280, height=1024, dpi=96, session="icewm"):
         self.width, self.height, self.dpi, self.session = width, height, dpi, session
         self.home = tempfile.mkdtemp(prefix="somorea-desktop-")
@@ -302,8 +304,8 @@ class Desktop:
         return None
 
     def screenshot(self, name):
-        os.makedirs(OUT, exist_ok=True)
-        path = os.path.join(OUT, name + ".png")
+        os.makedirs(self.out, exist_ok=True)
+        path = os.path.join(self.out, name + ".png")
         self.x(["import", "-window", "root", path])
         return path
 
@@ -344,6 +346,11 @@ class Desktop:
         m = re.search(r"window id # (0x[0-9a-f]+)", out)
         return int(m.group(1), 16) if m else None
 
+    def focused_window(self):
+        """The window that has the keyboard focus, or None."""
+        out = self.x(["xdotool", "getwindowfocus"], check=False).strip()
+        return int(out) if out.isdigit() else None
+
     def window_name(self, wid):
         out = self.x(["xprop", "-id", str(wid), "_NET_WM_NAME"], check=False)
         m = re.search(r'= "(.*)"', out)
@@ -364,6 +371,11 @@ class Desktop:
             fresh = [w for w in self.popups(pid) if w not in known]
             return fresh[0] if fresh else None
         return wait_for(appeared, timeout, what=what)
+
+    def column(self, x, y, height):
+        """The (r, g, b) of one screen column, top to bottom."""
+        shot = self.grab(x, y, 1, height)
+        return [shot.pixel(x, y + j) for j in range(height)]
 
     def grab_window(self, wid, name=None):
         x, y, w, h, _ = self.geometry(wid)
@@ -401,6 +413,23 @@ class Desktop:
         out = self.x(["xwininfo", "-root", "-children"])
         return [int(v, 16) for v in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
 
+    def cover(self, wid):
+        """Another program's window laid over the given one and made active: gives its process
+        (for the test to end) and its window."""
+        x, y, w, h, _ = self.geometry(wid)
+        other = self.spawn(["xmessage", "-geometry", f"{w + 60}x{h + 60}+{x - 30}+{y - 30}",
+                            "another program"])
+        xm = wait_for(lambda: [v for v in self.search_name("^xmessage$") if self.mapped(v)],
+                      what="the other window")[0]
+        self.xdotool("windowactivate", xm)
+        wait_for(lambda: self.active_window() == xm, what="the other window active")
+        return other, xm
+
+    def in_front(self, a, b):
+        """Whether window a stands above window b, as the X server stacks their frames."""
+        stacking = self.server_stacking()
+        return stacking.index(self.top_level(a)) < stacking.index(self.top_level(b))
+
     def top_level(self, wid):
         """The child of the root that holds the window: the window manager's frame of it."""
         while True:
@@ -423,16 +452,22 @@ class Desktop:
                 time.sleep(0.05)
         return ""
 
-    def _tree_lines(self):
-        """(indent, id, name, absolute x, y, width, height) for every window of the tree."""
+    def tree_rows(self):
+        """(indent, id, name, instance, absolute x, y, width, height) for every window of the
+        tree; name and instance (WM_CLASS's first half) are None for a window without one."""
         rows = []
         for line in self._tree_text().splitlines():
-            m = re.match(r'^(\s*)(0x[0-9a-f]+) (?:"(.*?)"|\(has no name\)).*?'
-                         r'(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$', line)
+            m = re.match(r'^(\s*)(0x[0-9a-f]+) (?:"(.*?)"|\(has no name\)): \((?:"(.*?)" ".*?")?\)'
+                         r'\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$', line)
             if m:
-                rows.append((len(m.group(1)), int(m.group(2), 16), m.group(3) or "",
-                             int(m.group(6)), int(m.group(7)), int(m.group(4)), int(m.group(5))))
+                rows.append((len(m.group(1)), int(m.group(2), 16), m.group(3), m.group(4),
+                             int(m.group(7)), int(m.group(8)), int(m.group(5)), int(m.group(6))))
         return rows
+
+    def _tree_lines(self):
+        """(indent, id, name, absolute x, y, width, height) for every window of the tree."""
+        return [(indent, wid, name or "", x, y, w, h)
+                for indent, wid, name, _, x, y, w, h in self.tree_rows()]
 
     def close_box(self, wid):
         """The centre of the close button on the title bar that icewm gives the window."""
@@ -466,10 +501,7 @@ class Desktop:
         items stand between two separators from the top ([2, 1, 1]: two items, a line, one item,
         a line, one item)."""
         x, y, w, h, _ = self.geometry(wid)
-        rgb = subprocess.run(["import", "-window", "root", "-crop", f"1x{h}+{x + w // 8}+{y}",
-                              "+repage", "-depth", "8", "rgb:-"], env=self.env,
-                             capture_output=True, check=True).stdout
-        rows = [rgb[3 * i:3 * i + 3] for i in range(h)]
+        rows = self.column(x + w // 8, y, h)
         background = max(set(rows[1:-1]), key=rows.count)
         # Bands between the border rows and the separator lines.
         edges, inside = [0], False
@@ -603,27 +635,28 @@ SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin
             "xfce": _xfce, "i3": _i3, "awesome": _awesome, "fvwm3": _fvwm3, "bspwm": _bspwm}
 
 
-class Program:
-    """The built program started in a directory of its own."""
+class StartedProgram:
+    """A program started in a start directory of its own, with its photo.ini if one is given:
+    the built program here, the Windows program under Wine in tests/wine."""
 
-    def __init__(self, desktop, photo_ini=None, start_dir=None, env=None, args=(), binary=BIN):
-        """env: variables to set for the program on top of the desktop's own; args: its
-        command line; binary: another build or install of it."""
+    exit_timeout = 10  # seconds that wait_exit waits unless told
+
+    def __init__(self, desktop, photo_ini, start_dir, env, encoding):
+        """env: variables to set for the program on top of the desktop's own; encoding: the
+        program's for a photo.ini given as text."""
         self.desktop = desktop
         self.dir = start_dir or tempfile.mkdtemp(prefix="somorea-run-", dir=desktop.home)
         if photo_ini is not None:
             with open(self.ini_path, "wb") as f:
-                f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode())
-        # What the program says on standard error, kept for the test to read.
-        self.stderr_path = tempfile.mktemp(prefix="stderr-", dir=desktop.home)
+                f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode(encoding))
         self.env = dict(desktop.env, **env) if env else desktop.env
-        self.title = session_title(self.env)
-        with open(self.stderr_path, "wb") as err:
-            self.proc = desktop.spawn([os.path.abspath(binary), *args], cwd=self.dir,
-                                      env=self.env, stderr=err)
+
+    def launch(self, argv, timeout, **spawn):
+        """Starts it; ready once the settings window (named self.title) exists: Main is through.
+        Gives that window."""
+        self.proc = self.desktop.spawn(argv, cwd=self.dir, env=self.env, **spawn)
         self.pid = self.proc.pid
-        # Ready once the settings window exists: Main is through.
-        wait_for(lambda: self.windows(self.title), 20, what="the settings window")
+        return wait_for(lambda: self.windows(self.title), timeout, what="the settings window")[0]
 
     @property
     def ini_path(self):
@@ -634,24 +667,52 @@ class Program:
             return f.read()
 
     def windows(self, title):
-        return self.desktop.search_name("^" + re.escape(title) + "$", pid=self.pid)
+        """The program's windows named title, or any of the titles a tuple gives."""
+        titles = title if isinstance(title, tuple) else (title,)
+        pattern = "^(" + "|".join(re.escape(t) for t in titles) + ")$"
+        return self.desktop.search_name(pattern, pid=self.pid)
 
     def window(self, title, timeout=10):
         return wait_for(lambda: self.windows(title), timeout, what=title)[0]
+
+    def mapped_window(self, title, timeout=10):
+        """The window named title once it shows."""
+        wid = self.window(title, timeout)
+        wait_for(lambda: self.desktop.mapped(wid), timeout, what=title + " shown")
+        return wid
+
+    def wait_exit(self, timeout=None):
+        return self.proc.wait(timeout or self.exit_timeout)
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def kill(self):
+        if self.running():
+            self.proc.kill()
+            self.proc.wait()
+
+
+class Program(StartedProgram):
+    """The built program started in a directory of its own."""
+
+    def __init__(self, desktop, photo_ini=None, start_dir=None, env=None, args=(), binary=BIN):
+        """env: variables to set for the program on top of the desktop's own; args: its
+        command line; binary: another build or install of it."""
+        super().__init__(desktop, photo_ini, start_dir, env, "utf-8")
+        # What the program says on standard error, kept for the test to read.
+        self.stderr_path = tempfile.mktemp(prefix="stderr-", dir=desktop.home)
+        self.title = session_title(self.env)
+        with open(self.stderr_path, "wb") as err:
+            self.launch([os.path.abspath(binary), *args], 20, stderr=err)
 
     def settings_window(self):
         """The settings window's top-level X window (the one with the title)."""
         return self.window(self.title)
 
-    def wait_exit(self, timeout=10):
-        return self.proc.wait(timeout)
-
     def terminate(self, sig=signal.SIGTERM):
         os.kill(self.pid, sig)
         return self.wait_exit()
-
-    def running(self):
-        return self.proc.poll() is None
 
     def stderr(self):
         with open(self.stderr_path, "rb") as f:
@@ -889,11 +950,41 @@ def make_picture(path, width, height, color="red"):
     return path
 
 
-class DesktopTest(unittest.TestCase):
-    """One desktop for each test class; each test starts and ends its own program."""
+class ProgramTest(unittest.TestCase):
+    """What the tests of either program share: one desktop (self.desk) for each test class,
+    each test starting and ending its own program (self.start)."""
+
+    def picture(self, name, width, height, color="red"):
+        folder = tempfile.mkdtemp(prefix="pics-", dir=self.desk.home)
+        return make_picture(os.path.join(folder, name), width, height, color)
+
+    def assertColour(self, rgb, expected, tolerance=12):
+        """A pixel of a (lossy) photo: each channel within the tolerance."""
+        self.assertTrue(all(abs(a - b) <= tolerance for a, b in zip(rgb, expected)),
+                        f"{rgb} is not {expected}")
+
+    def check_first_start_is_centred(self):
+        """Started in an empty folder at 96 dpi, the settings window shows centred on the
+        screen, no frame with it."""
+        p = self.start()
+        win = p.settings_window()
+        wait_for(lambda: self.desk.mapped(win), what="the settings window mapped")
+        x, y, w, h, _ = self.desk.geometry(win)
+        # The client area is 2610 x 3825 twips below the menu bar: 174 x 255 pixels.
+        self.assertEqual(w, 174)
+        self.assertGreater(h, 255)
+        self.assertLessEqual(abs((x + w / 2) - self.desk.width / 2), 12)
+        self.assertLessEqual(abs((y + h / 2) - self.desk.height / 2), 30)
+        self.assertEqual([], p.windows("Form2"))
+
+
+class DesktopTest(ProgramTest):
+    """The built program on a desktop of the matrix (icewm unless told)."""
 
     dpi = 96
     session = "icewm"
+    env = None  # variables on top of the desktop's own for first_start
+
 
     @classmethod
     def setUpClass(cls):
@@ -908,14 +999,40 @@ class DesktopTest(unittest.TestCase):
         # Cleanups run last first: the program is ended, then its reports are read.
         self.addCleanup(lambda: self.assertEqual(sanitizer_reports(program.pid), "",
                                                  "the sanitizers' report"))
-        self.addCleanup(lambda: program.proc.poll() is None and (program.proc.kill(), program.proc.wait()))
+        self.addCleanup(program.kill)
         return program
 
-    def assertColour(self, rgb, expected, tolerance=12):
-        """A pixel of a (lossy) photo: each channel within the tolerance."""
-        self.assertTrue(all(abs(a - b) <= tolerance for a, b in zip(rgb, expected)),
-                        f"{rgb} is not {expected}")
+    def first_start(self):
+        """A start in an empty folder: nothing to restore, so the settings window shows."""
+        p = self.start(env=self.env)
+        s = SettingsWindow(p)
+        s.wait_shown()
+        return p, s
 
-    def picture(self, name, width, height, color="red"):
-        folder = tempfile.mkdtemp(prefix="pics-", dir=self.desk.home)
-        return make_picture(os.path.join(folder, name), width, height, color)
+    def again(self, p, *args):
+        """The program started once more in p's folder and session, as from a terminal: it
+        hands its command line over to p and ends."""
+        r = subprocess.run([os.path.abspath(BIN), *args], cwd=p.dir, env=p.env, timeout=30,
+                           capture_output=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def holds(self, condition, seconds, what):
+        """The condition stays true for the given time (a dozen hover ticks)."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.assertTrue(condition(), what)
+            time.sleep(0.05)
+
+    def check_frame_back_when_the_timers_stop(self, p, frame):
+        """A frame pinned and vanished under the pointer shows again, still pinned and in its
+        place, when a menu command from a terminal stops the hover timers."""
+        x, y, w, h, _ = self.desk.geometry(frame)
+        # Pinned with the right button, it vanishes at once under the pointer.
+        self.desk.click(x + w // 2, y + h // 2, 3)
+        wait_for(lambda: not self.desk.mapped(frame), 3, what="the frame vanished")
+        # The command stops the timers with the pointer still there.
+        self.again(p, "--menu", "change")
+        wait_for(lambda: self.desk.mapped(frame), 3, what="the frame shown again")
+        self.holds(lambda: self.desk.mapped(frame), 0.5, "the frame stays shown")
+        self.assertEqual(self.desk.geometry(frame)[:4], (x, y, w, h))
+        self.assertIn("_NET_WM_STATE_ABOVE", self.desk.net_wm_state(frame))

@@ -7,11 +7,9 @@ desktop of the matrix; the other test files run on icewm alone."""
 
 import os
 import re
-import subprocess
-import time
 import unittest
 
-from desktop import BIN, DesktopTest, SettingsWindow, wait_for
+from desktop import DesktopTest, SettingsWindow, wait_for
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 OPERATIONS = [2, 1, 1]  # "写真の変更", "写真を外す" | "手前表示解除" | "終了"
@@ -46,19 +44,13 @@ class Session(DesktopTest):
     def operate(self, p, command):
         """One of the operations menu's commands, as a user of this desktop gives it."""
         if not self.tray:
-            r = subprocess.run([os.path.abspath(BIN), "--menu", command], cwd=p.dir,
-                               env=self.desk.env, capture_output=True, timeout=30)
-            self.assertEqual(r.returncode, 0, r.stderr)
+            self.again(p, "--menu", command)
             return
         item = {"change": CHANGE, "release": RELEASE, "exit": EXIT}[command]
         menu = self.desk.open_tray_menu(p.pid, 1)[0]
         self.desk.click(*self.desk.menu_items(menu, OPERATIONS)[item])
         wait_for(lambda: not self.desk.popups(p.pid, tool_tips=False) and
                  not self.desk.menus_of_others(p.pid), what="the menu closed")
-
-    def focus(self):
-        out = self.desk.x(["xdotool", "getwindowfocus"], check=False).strip()
-        return int(out) if out.isdigit() else None
 
     def hang(self, p, slot, photo, title):
         """Chooses the photo for the slot through the file dialog, marks it to be shown at the
@@ -71,9 +63,7 @@ class Session(DesktopTest):
         s.click("Check1")  # "次回起動時に表示する"
         s.click("Command2")
         s.wait_shown(False)
-        frame = p.window(title)
-        wait_for(lambda: self.desk.mapped(frame), what=title + " hung")
-        return frame
+        return p.mapped_window(title)
 
     def drag_to(self, frame, place):
         """Drags the frame by its centre until its corner stands at the place."""
@@ -83,13 +73,6 @@ class Session(DesktopTest):
         wait_for(lambda: self.desk.geometry(frame)[:2] == place, 5,
                  what=f"the frame dragged to {place}, at {self.desk.geometry(frame)[:2]}")
         self.holds(lambda: self.desk.geometry(frame)[:2] == place, 0.3, "the frame stays put")
-
-    def holds(self, condition, seconds, what):
-        """The condition stays true for the given time (a dozen hover ticks)."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            self.assertTrue(condition(), what)
-            time.sleep(0.05)
 
     def other_workspace(self, shown):
         """Shows another workspace (shown True) or the first again."""
@@ -174,7 +157,7 @@ class NewUserJourney(Session):
                                   (tx + 20, ty + 20))
                     if not (x - 5 <= pt[0] < x + 245 and y - 5 <= pt[1] < y + 165))
         desk.click(*free)
-        wait_for(lambda: self.focus() == xterm, what="the xterm focused")
+        wait_for(lambda: desk.focused_window() == xterm, what="the xterm focused")
         desk.key("a")
         wait_for(lambda: os.path.getsize(typed) > 0, what="the xterm typed into")
 
@@ -198,11 +181,11 @@ class NewUserJourney(Session):
             desk.move(*away)
             wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
             self.assertEqual(desk.geometry(form2)[:4], (x, y, 240, 160))
-            self.assertEqual(self.focus(), xterm, "the xterm keeps the focus")
+            self.assertEqual(desk.focused_window(), xterm, "the xterm keeps the focus")
             desk.move(*centre)
             wait_for(lambda: not desk.mapped(form2), 3, what="Form2 vanished again")
             self.assertTrue(desk.viewable(form2))
-            self.assertEqual(self.focus(), xterm, "the xterm keeps the focus")
+            self.assertEqual(desk.focused_window(), xterm, "the xterm keeps the focus")
         desk.move(*away)
         wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
         # In no list of windows, never asking for the user's attention.
@@ -308,8 +291,7 @@ class UserSession(Session):
         self.sizes = [(self.twips(242), self.twips(162)), (self.twips(202), self.twips(102))]
         p = self.start(f'1,"{red}",0,0,{self.sizes[0][0]},{self.sizes[0][1]}\r\n'
                        f'0,"{blue}",0,0,{self.sizes[1][0]},{self.sizes[1][1]}\r\n', env=self.env)
-        form2 = p.window("Form2")
-        wait_for(lambda: self.desk.mapped(form2), what="Form2 restored")
+        form2 = p.mapped_window("Form2")
         self.assertEqual(self.desk.geometry(form2)[:4], (0, 0, 240, 160))
         return p, form2
 
@@ -324,20 +306,6 @@ class UserSession(Session):
         wait_for(lambda: not self.desk.popups(p.pid, tool_tips=False) and
                  not self.desk.menus_of_others(p.pid), what="the menu closed")
 
-    def first_start(self):
-        """A start in an empty folder: nothing to restore, so the settings window shows."""
-        p = self.start(env=self.env)
-        s = SettingsWindow(p)
-        s.wait_shown()
-        return p, s
-
-    def again(self, p, *args):
-        """The program started once more in the same folder, as from a terminal."""
-        r = subprocess.run([os.path.abspath(BIN), *args], cwd=p.dir,
-                           env=dict(self.desk.env, **(self.env or {})), timeout=20,
-                           capture_output=True)
-        self.assertEqual(r.returncode, 0, r.stderr)
-
     def test_tray_menu_opens_with_either_button(self):
         p, _ = self.start_restored()
         for button in (1, 3):
@@ -349,9 +317,7 @@ class UserSession(Session):
                          not self.desk.menus_of_others(p.pid), what="the menu closed")
 
     def test_settings_window_is_sized_from_the_dpi_and_on_the_screen(self):
-        p = self.start(env=self.env)
-        s = SettingsWindow(p)
-        s.wait_shown()
+        _, s = self.first_start()
         x, y, w, h, _ = self.desk.geometry(s.wid)
         self.assertEqual(w, s.client_size()[0])
         self.assertGreater(h, s.client_size()[1])  # the menu bar above the client area
@@ -373,8 +339,7 @@ class UserSession(Session):
         s.select_slot(2)
         s.click("Command2")
         s.wait_shown(False)
-        form3 = p.window("Form3")
-        wait_for(lambda: self.desk.mapped(form3), what="Form3 hung")
+        form3 = p.mapped_window("Form3")
         x3, y3, w3, h3, _ = self.desk.geometry(form3)
         self.assertEqual((w3, h3), (200, 100))
         self.assertTrue(self.desk.mapped(form2))
@@ -452,34 +417,14 @@ class UserSession(Session):
         self.assertEqual([(int(r[4]), int(r[5])) for r in records], self.sizes)
 
     def test_a_frame_hidden_under_the_pointer_when_the_timers_stop_is_shown_again(self):
-        p, form2 = self.start_restored()
-        x, y, w, h, _ = self.desk.geometry(form2)
-        # Pinned with the right button, it vanishes at once under the pointer.
-        self.desk.click(x + w // 2, y + h // 2, 3)
-        wait_for(lambda: not self.desk.mapped(form2), 3, what="the frame vanished")
-        # A menu command from a terminal stops the hover timers, the pointer still there; the
-        # frame stays pinned.
-        self.again(p, "--menu", "change")
-        wait_for(lambda: self.desk.mapped(form2), 3, what="the frame shown again")
-        self.holds(lambda: self.desk.mapped(form2), 0.5, "the frame stays shown")
-        self.assertEqual(self.desk.geometry(form2)[:4], (x, y, w, h))
-        self.assertIn(ABOVE, self.desk.net_wm_state(form2))
+        self.check_frame_back_when_the_timers_stop(*self.start_restored())
 
     def test_a_second_start_brings_a_covered_settings_window_to_the_front(self):
         p, s = self.first_start()
-        x, y, w, h, _ = self.desk.geometry(s.wid)
-        other = self.desk.spawn(["xmessage", "-geometry", f"{w + 60}x{h + 60}+{x - 30}+{y - 30}",
-                                 "another program"])
+        other, xm = self.desk.cover(s.wid)
         self.addCleanup(lambda: (other.kill(), other.wait()))
-        xm = wait_for(lambda: [v for v in self.desk.search_name("^xmessage$")
-                               if self.desk.mapped(v)], what="the other window")[0]
-        self.desk.xdotool("windowactivate", xm)
-        wait_for(lambda: self.desk.active_window() == xm, what="the other window active")
-        frame_of = self.desk.top_level
-        above = lambda a, b: (self.desk.server_stacking().index(frame_of(a))
-                              < self.desk.server_stacking().index(frame_of(b)))
-        wait_for(lambda: above(xm, s.wid), what="the settings window covered")
+        wait_for(lambda: self.desk.in_front(xm, s.wid), what="the settings window covered")
         self.again(p)
         wait_for(lambda: self.desk.active_window() == s.wid, what="the settings window active")
-        wait_for(lambda: above(s.wid, xm), what="the settings window in front")
+        wait_for(lambda: self.desk.in_front(s.wid, xm), what="the settings window in front")
         self.assertTrue(p.running())

@@ -7,29 +7,20 @@ import os
 import shlex
 import signal
 import subprocess
-import sys
-import tempfile
 import unittest
 
-from desktop import BIN, TITLE, DesktopTest, make_picture, wait_for
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging"))
-import staging  # noqa: E402
-
-BUILD = os.environ.get("SOMOREA_BUILD") or os.path.dirname(os.path.abspath(BIN))
+from desktop import TITLE, wait_for
+from installed import InstalledTest, staging
 
 
-class StartAtLogIn(DesktopTest):
+class StartAtLogIn(InstalledTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.prefix = staging.install(tempfile.mkdtemp(prefix="stage-", dir=cls.desk.home), BUILD)
         cls.program = os.path.join(cls.prefix, "bin", "somorea")
 
     def setUp(self):
-        self.home = tempfile.mkdtemp(prefix="home-", dir=self.desk.home)
-        self.config = os.path.join(self.home, "config")
-        self.folder = os.path.join(self.config, "somorea")
+        super().setUp()
         self.entry = os.path.join(self.config, "autostart", "somorea.desktop")
         # No system-wide autostart entries: only the user's own are started.
         system = os.path.join(self.home, "xdg")
@@ -87,15 +78,11 @@ class StartAtLogIn(DesktopTest):
                          [os.path.join(self.prefix, "bin", "somorea-launch")])
         self.assertEqual(entry["Type"], "Application")
         self.assertIn("somorea-launch", self.log_in(dry_run=True))
-        os.makedirs(self.folder)
-        cat = make_picture(os.path.join(self.home, "cat.jpg"), 200, 150, "red")
-        with open(os.path.join(self.folder, "photo.ini"), "wb") as f:
-            f.write(f'1,"{cat}",600,1440,3030,2280\r\n'.encode())
+        self.mark_a_photo()
         self.log_in()
         pid = wait_for(lambda: self.programs_in_folder(), 20, what="the program started")[0]
         self.addCleanup(lambda: pid in self.programs_in_folder() and os.kill(pid, signal.SIGKILL))
-        frame = wait_for(lambda: self.desk.search_name("^Form2$", pid=pid), what="Form2")[0]
-        wait_for(lambda: self.desk.mapped(frame), what="the restored frame")
+        frame = self.shown_window(pid, "Form2", "the restored frame")
         self.assertEqual(self.desk.geometry(frame)[:4], (96, 40, 200, 150))
         self.end(pid)
         self.autostart_option("off")
@@ -123,10 +110,7 @@ class StartAtLogIn(DesktopTest):
 
     def test_the_settings_windows_item_writes_and_removes_the_entry(self):
         env = dict(self.env, PATH=os.path.join(self.prefix, "bin") + os.pathsep + self.env["PATH"])
-        proc = self.desk.spawn(["somorea-launch"], cwd=self.home, env=env)
-        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
-        wait_for(lambda: self.desk.search_name(f"^{TITLE}$", pid=proc.pid), 20,
-                 what="the settings window")
+        proc = self.launch(["somorea-launch"], env)
         self.settings_menu_item(proc.pid)
         wait_for(lambda: os.path.exists(self.entry), what="the autostart entry")
         self.assertEqual(shlex.split(staging.desktop_entry(self.entry)["Exec"]),

@@ -217,8 +217,7 @@ class OwnPixelsAt168Dpi(DesktopTest):
         w, h = self.SIZE
         left = self.places[0]
         p = self.start(f'1,"{photo}",{t(self.TOP)},{t(left)},{t(w + 2)},{t(h + 2)}\r\n')
-        frame = p.window("Form2")
-        wait_for(lambda: self.desk.mapped(frame), what="the restored frame mapped")
+        frame = p.mapped_window("Form2")
         self.assertEqual(self.desk.geometry(frame)[:4], (left, self.TOP, w, h))
         self.desk.click(left, self.TOP + 50, 3)  # its leftmost column, where it stays shown
         wait_for(lambda: ABOVE in self.desk.net_wm_state(frame), what="the frame pinned")

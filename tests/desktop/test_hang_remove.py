@@ -5,7 +5,7 @@ import os
 import subprocess
 import unittest
 
-from desktop import DesktopTest, SettingsWindow, wait_for
+from desktop import DesktopTest, wait_for
 
 # The operations menu: "写真の変更", "写真を外す" | "手前表示解除" | "終了".
 OPERATIONS = [2, 1, 1]
@@ -42,8 +42,7 @@ class HangTest(DesktopTest):
         """"写真を飾る": the settings window goes, the frame comes."""
         s.click("Command2")
         s.wait_shown(False)
-        frame = p.window(title)
-        wait_for(lambda: self.desk.mapped(frame), what=title + " mapped")
+        frame = p.mapped_window(title)
         return frame
 
     def frame_colour(self, frame, colour, what):
@@ -60,9 +59,7 @@ class HangTest(DesktopTest):
         wait_for(shows, what=what)
 
     def start_settings(self):
-        p = self.start()
-        s = SettingsWindow(p)
-        s.wait_shown()
+        p, s = self.first_start()
         self.desk.move(self.desk.width - 1, 0)
         return p, s
 

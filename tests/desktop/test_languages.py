@@ -23,8 +23,7 @@ class Languages(DesktopTest):
         # The menu opens with its first item; the next one (past the separator) is the last.
         self.desk.key("Down")
         self.desk.key("Return")
-        box = p.window(title)
-        wait_for(lambda: self.desk.mapped(box), what=f"the box {title!r}")
+        box = p.mapped_window(title)
         self.desk.xdotool("windowactivate", "--sync", box)
         self.desk.key("Return")
         wait_for(lambda: not p.windows(title) or not self.desk.mapped(box), what="the box closed")

@@ -6,23 +6,18 @@ import os
 import shlex
 import signal
 import subprocess
-import sys
-import tempfile
 import unittest
 
-from desktop import BIN, TITLE, DesktopTest, make_picture, wait_for
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging"))
-import staging  # noqa: E402
-
-BUILD = os.environ.get("SOMOREA_BUILD") or os.path.dirname(os.path.abspath(BIN))
+from desktop import TITLE, make_picture, wait_for
+from installed import InstalledTest, staging
 
 
-class MenuStart(DesktopTest):
+class MenuStart(InstalledTest):
+    config_dir = "config dir"
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.prefix = staging.install(tempfile.mkdtemp(prefix="stage-", dir=cls.desk.home), BUILD)
         entry = staging.desktop_entry(
             os.path.join(cls.prefix, "share", "applications", "somorea.desktop"))
         cls.command = shlex.split(entry["Exec"])
@@ -34,9 +29,7 @@ class MenuStart(DesktopTest):
             for action in entry["Actions"].split(";") if action}
 
     def setUp(self):
-        self.home = tempfile.mkdtemp(prefix="home-", dir=self.desk.home)
-        self.config = os.path.join(self.home, "config dir")
-        self.folder = os.path.join(self.config, "somorea")
+        super().setUp()
         self.env = dict(self.desk.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
                         PATH=os.path.join(self.prefix, "bin") + os.pathsep + os.environ["PATH"])
 
@@ -48,13 +41,9 @@ class MenuStart(DesktopTest):
         return argv
 
     def menu_start(self, *files):
-        """Runs the entry's command as a menu would, in the home folder; returns the process once
-        its settings window exists. The launcher execs the program, so the pid is the program's."""
-        proc = self.desk.spawn(self.entry_command(*files), cwd=self.home, env=self.env)
-        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
-        wait_for(lambda: self.desk.search_name(f"^{TITLE}$", pid=proc.pid), 20,
-                 what="the settings window of the launched program")
-        return proc
+        """Runs the entry's command as a menu would; returns the process once its settings window
+        exists."""
+        return self.launch(self.entry_command(*files), self.env)
 
     def settings_window(self, proc):
         return self.desk.search_name(f"^{TITLE}$", pid=proc.pid)[0]
@@ -82,14 +71,9 @@ class MenuStart(DesktopTest):
     def start_with_a_restored_photo(self):
         """A menu start with slot 1 marked in the folder's photo.ini: its photo, the program and
         the restored frame."""
-        os.makedirs(self.folder)
-        cat = make_picture(os.path.join(self.home, "cat.jpg"), 200, 150, "red")
-        with open(os.path.join(self.folder, "photo.ini"), "wb") as f:
-            f.write(f'1,"{cat}",600,1440,3030,2280\r\n'.encode())
+        cat = self.mark_a_photo()
         proc = self.menu_start()
-        frame = wait_for(lambda: self.desk.search_name("^Form2$", pid=proc.pid), what="Form2")[0]
-        wait_for(lambda: self.desk.mapped(frame), what="the restored frame")
-        return cat, proc, frame
+        return cat, proc, self.shown_window(proc.pid, "Form2", "the restored frame")
 
     def test_the_next_menu_start_restores_and_a_second_one_shows_the_settings_window(self):
         cat, proc, frame = self.start_with_a_restored_photo()
@@ -111,8 +95,7 @@ class MenuStart(DesktopTest):
         # hung in slot 1, and the settings window stays hidden.
         cat = make_picture(os.path.join(self.home, "cat.jpg"), 200, 150, "red")
         proc = self.menu_start(cat)
-        frame = wait_for(lambda: self.desk.search_name("^Form2$", pid=proc.pid), what="Form2")[0]
-        wait_for(lambda: self.desk.mapped(frame), what="the opened photo hung")
+        frame = self.shown_window(proc.pid, "Form2", "the opened photo hung")
         self.assertEqual(self.desk.geometry(frame)[2:4], (200, 150))
         wait_for(lambda: not self.desk.mapped(self.settings_window(proc)),
                  what="the settings window hidden")
@@ -123,8 +106,7 @@ class MenuStart(DesktopTest):
         r = subprocess.run(self.entry_command(os.path.basename(dog), "missing.jpg"), cwd=self.home, env=self.env,
                            timeout=20, capture_output=True, text=True)
         self.assertEqual(r.returncode, 0, r.stderr)
-        frame3 = wait_for(lambda: self.desk.search_name("^Form3$", pid=proc.pid), what="Form3")[0]
-        wait_for(lambda: self.desk.mapped(frame3), what="the second photo hung")
+        frame3 = self.shown_window(proc.pid, "Form3", "the second photo hung")
         self.assertEqual(self.desk.geometry(frame3)[2:4], (120, 90))
         # The missing one is refused with the dialog's message.
         message = self.desk.new_window(proc.pid, known | {frame3}, what="the message box")

@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import BIN, DesktopTest, SettingsWindow, TITLE, make_picture, wait_for
+from desktop import BIN, DesktopTest, TITLE, make_picture, wait_for
 from test_settings_window import WHITE, runs
 
 TWIPS = 15
@@ -75,8 +75,7 @@ class SpecialFiles(DesktopTest):
         start_dir = self.fresh_dir()
         os.symlink(kept, os.path.join(start_dir, "photo.ini"))
         p = self.start(start_dir=start_dir)
-        frame = p.window("Form2")
-        wait_for(lambda: self.desk.mapped(frame), what="Form2 restored through the link")
+        frame = p.mapped_window("Form2")
         self.assertEqual(self.desk.geometry(frame)[:2], (96, 40))
         self.assertEqual(p.terminate(), 0)
         self.assertTrue(os.path.islink(os.path.join(start_dir, "photo.ini")))
@@ -101,9 +100,7 @@ class DialogSettingsFile(DesktopTest):
                 if fifo != conf:
                     os.symlink(fifo, conf)
                 try:
-                    p = self.start()
-                    s = SettingsWindow(p)
-                    s.wait_shown()
+                    p, s = self.first_start()
                     s.choose_file(photo)
                     self.assertEqual(p.terminate(), 0)
                     self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
@@ -156,9 +153,7 @@ class CutShortSaves(DesktopTest):
 class OddNames(DesktopTest):
     def test_a_name_photo_ini_cannot_hold_is_refused_in_the_real_dialog(self):
         photo = self.picture("ok.bmp", 60, 40, "blue")
-        p = self.start()
-        s = SettingsWindow(p)
-        s.wait_shown()
+        p, s = self.first_start()
         s.choose_file(photo)
         before = s.grab()
         for count, name in enumerate(['say "cheese".bmp', "two\nlines.bmp"], 2):

@@ -4,10 +4,9 @@ back when the hover timers stop on every desktop of the matrix.)"""
 
 import os
 import subprocess
-import time
 import unittest
 
-from desktop import BIN, DesktopTest, SettingsWindow, wait_for
+from desktop import DesktopTest, SettingsWindow, wait_for
 
 def reddish(rgb):
     return rgb[0] > 200 and rgb[1] < 60 and rgb[2] < 60
@@ -15,25 +14,6 @@ def reddish(rgb):
 
 class Newcomer(DesktopTest):
     dpi = 96
-
-    def first_start(self):
-        """A start in an empty folder: nothing to restore, so the settings window shows."""
-        p = self.start()
-        s = SettingsWindow(p)
-        s.wait_shown()
-        return p, s
-
-    def again(self, p, *args):
-        """The program started once more in the same folder, as from a terminal."""
-        r = subprocess.run([os.path.abspath(BIN), *args], cwd=p.dir, env=self.desk.env,
-                           timeout=20, capture_output=True)
-        self.assertEqual(r.returncode, 0, r.stderr)
-
-    def holds(self, condition, seconds, what):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            self.assertTrue(condition(), what)
-            time.sleep(0.05)
 
     def preview_centre(self, s):
         return self.desk.pixel(*s.centre("Image1"))
@@ -93,19 +73,7 @@ class Newcomer(DesktopTest):
         s.choose_file(self.picture("red.jpg", 200, 150, "red"))
         s.click("Command2")
         s.wait_shown(False)
-        form2 = p.window("Form2")
-        wait_for(lambda: self.desk.mapped(form2), what="the photo hung")
-        x, y, w, h, _ = self.desk.geometry(form2)
-        # Pinned with the right button, it vanishes at once under the pointer.
-        self.desk.click(x + w // 2, y + h // 2, 3)
-        wait_for(lambda: not self.desk.mapped(form2), 3, what="the frame vanished")
-        # A menu command from a terminal stops the hover timers, the pointer still there; the
-        # frame stays pinned.
-        self.again(p, "--menu", "change")
-        wait_for(lambda: self.desk.mapped(form2), 3, what="the frame shown again")
-        self.holds(lambda: self.desk.mapped(form2), 0.5, "the frame stays shown")
-        self.assertEqual(self.desk.geometry(form2)[:4], (x, y, w, h))
-        self.assertIn("_NET_WM_STATE_ABOVE", self.desk.net_wm_state(form2))
+        self.check_frame_back_when_the_timers_stop(p, p.mapped_window("Form2"))
 
 
 if __name__ == "__main__":

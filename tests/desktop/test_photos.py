@@ -24,8 +24,7 @@ class PhotoTest(DesktopTest):
     def hang(self, p, s, title="Form2"):
         s.click("Command2")
         s.wait_shown(False)
-        frame = p.window(title)
-        wait_for(lambda: self.desk.mapped(frame), what=title + " mapped")
+        frame = p.mapped_window(title)
         return frame
 
     def records(self, p):
@@ -80,16 +79,14 @@ class Photos(PhotoTest):
         self.assertEqual(record[4:], [str((w + 2) * 15).encode(), str((h + 2) * 15).encode()])
         record[0] = b"1"
         again = self.start(b",".join(record) + b"\r\n")
-        restored = again.window("Form2")
-        wait_for(lambda: self.desk.mapped(restored), what="the photo restored")
+        restored = again.mapped_window("Form2")
         self.assertEqual(self.geometry(restored), (x, y, w, h))
         self.assertCorners(restored)
 
     def test_the_wheel_sizes_a_frame_the_middle_button_restores_it_and_a_restart_keeps_it(self):
         path = self.corner_photo("wheel.jpg", 800, 600)
         p = self.start(f'1,"{path}",1500,1500,12030,9030\r\n')
-        frame = p.window("Form2")
-        wait_for(lambda: self.desk.mapped(frame), what="the frame")
+        frame = p.mapped_window("Form2")
         self.assertEqual(self.geometry(frame), (100, 100, 800, 600))
         # One notch towards the user with the pointer at (400, 300) of the frame.
         self.desk.move(500, 400)
@@ -104,8 +101,7 @@ class Photos(PhotoTest):
         record = self.records(p)[0]
         self.assertEqual(record[4:], [b"10935", b"8205"])
         again = self.start(p.ini())
-        frame = again.window("Form2")
-        wait_for(lambda: self.desk.mapped(frame), what="the frame restored")
+        frame = again.mapped_window("Form2")
         self.assertEqual(self.geometry(frame), (x, y, 727, 545))
         self.assertCorners(frame)
         # The middle button gives it back its own size, where it stands.
@@ -152,8 +148,7 @@ class DpiChanges(PhotoTest):
                 again = self.start(start_dir=p.dir)
                 shown = {}
                 for title in ("Form2", "Form3"):
-                    frame = again.window(title)
-                    wait_for(lambda: self.desk.mapped(frame), what=title + " restored")
+                    frame = again.mapped_window(title)
                     shown[title] = self.geometry(frame)
                 again.terminate()
                 self.assertEqual(again.wait_exit(), 0)

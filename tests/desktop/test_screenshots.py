@@ -78,8 +78,7 @@ class Screenshots(DesktopTest):
                       for (path, w, h, _, _), (x, y) in zip(self.photos, PLACES))
         p = self.start(ini)
         for n, ((_, w, h, (px, py), colour), (x, y)) in enumerate(zip(self.photos, PLACES)):
-            frame = p.window(f"Form{n + 2}")
-            wait_for(lambda: self.desk.mapped(frame), what=f"Form{n + 2} mapped")
+            frame = p.mapped_window(f"Form{n + 2}")
             self.assertEqual(self.desk.geometry(frame)[:4], (x, y, w, h))
             wait_for(lambda: all(abs(a - b) <= 16 for a, b in
                                  zip(self.desk.pixel(x + px, y + py), colour)),

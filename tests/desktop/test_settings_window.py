@@ -87,6 +87,16 @@ class SettingsWindowTest(DesktopTest):
     def label_ink(self, s, shot):
         return shot.ink_box(inset(s.rect("Label1"), 1), self.background(s, shot))
 
+    def space_opens_the_file_dialog(self, p, s):
+        """Space, on the focused "写真を選択", opens the file dialog; Escape cancels it and the
+        window has painted itself again."""
+        known = set(self.desk.client_windows(p.pid))
+        self.desk.key("space")
+        dialog = self.desk.new_window(p.pid, known, what="the file dialog")
+        self.desk.key("Escape")
+        wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog cancelled")
+        s.wait_painted()
+
     def choose_red_blue_bmp_for_slot_2(self, s):
         bmp = two_colour_picture(os.path.join(self.desk.home, "photo.bmp"), 320, 240)
         s.select_slot(2)
@@ -214,12 +224,7 @@ class SettingsWindowAt96Dpi(SettingsWindowTest):
         photo = two_colour_picture(os.path.join(self.desk.home, "one.bmp"), 32, 24)
         p, s = self.open_window(f'0,"{photo}",0,0,510,390\r\n' + NO_PHOTO * 4)
         # The focus starts on "写真を選択": Space presses it and the file dialog opens.
-        known = set(self.desk.client_windows(p.pid))
-        self.desk.key("space")
-        dialog = self.desk.new_window(p.pid, known, what="the file dialog")
-        self.desk.key("Escape")
-        wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog cancelled")
-        s.wait_painted()
+        self.space_opens_the_file_dialog(p, s)
         wait_for(lambda: self.desk.active_window() == s.wid, what="the settings window active")
         # Each Tab redraws just the control that loses the focus and the one that takes it.
         order = ["Command1", "Check1", "Command2", "Command3", "Combo1", "Command1"]
@@ -340,12 +345,7 @@ class SettingsWindowAt96Dpi(SettingsWindowTest):
         self.desk.type_text("3")
         self.desk.key("Return", "Tab")
         # Tab goes round to "写真を選択"; Space opens its dialog once all keys above are handled.
-        known = set(self.desk.client_windows(p.pid))
-        self.desk.key("space")
-        dialog = self.desk.new_window(p.pid, known, what="the file dialog")
-        self.desk.key("Escape")
-        wait_for(lambda: not self.desk.mapped(dialog), what="the file dialog cancelled")
-        s.wait_painted()
+        self.space_opens_the_file_dialog(p, s)
         self.assertEqual(s.grab().pixel(*centre), blank)
         # Chosen in the list with the arrow keys, from item "1" two down: slot 3's picture shows.
         self.desk.click(cx + 4, cy + ch // 2)

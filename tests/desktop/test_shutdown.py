@@ -20,8 +20,7 @@ class Shutdown(DesktopTest):
         self.photo = getattr(self, "photo", None) or self.picture("photo.jpg", 300, 200, "red")
         ini = None if start_dir else f'1,"{self.photo}",3000,1500,4530,3030\r\n'
         p = self.start(ini, start_dir)
-        frame = p.window("Form2")
-        wait_for(lambda: self.desk.mapped(frame), what="Form2 mapped")
+        frame = p.mapped_window("Form2")
         return p, frame
 
     def drag_frame(self, frame, dx, dy):

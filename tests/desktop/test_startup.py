@@ -14,8 +14,7 @@ class RestoreAt96Dpi(DesktopTest):
     def test_worked_example_restores_the_frame_without_taskbar_button(self):
         cat = self.picture("cat.jpg", 200, 150, "red")
         p = self.start(f'1,"{cat}",600,1440,3030,2280\r\n')
-        frame = p.window("Form2")
-        wait_for(lambda: self.desk.mapped(frame), what="Form2 mapped")
+        frame = p.mapped_window("Form2")
         x, y, w, h, _ = self.desk.geometry(frame)
         self.assertEqual((x, y, w, h), (96, 40, 200, 150))
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.desk.net_wm_state(frame))
@@ -57,16 +56,7 @@ class RestoreAt96Dpi(DesktopTest):
         self.assertColour(shot.pixel(x + 3 * w // 4, y + h // 2), (0, 0, 255))
 
     def test_without_photo_ini_the_settings_window_is_shown_centred(self):
-        p = self.start()
-        win = p.settings_window()
-        wait_for(lambda: self.desk.mapped(win), what="the settings window mapped")
-        x, y, w, h, _ = self.desk.geometry(win)
-        # The client area is 2610 x 3825 twips below the menu bar: 174 pixels wide.
-        self.assertEqual(w, 174)
-        self.assertGreater(h, 255)
-        self.assertLessEqual(abs((x + w / 2) - self.desk.width / 2), 12)
-        self.assertLessEqual(abs((y + h / 2) - self.desk.height / 2), 30)
-        self.assertEqual([], p.windows("Form2"))
+        self.check_first_start_is_centred()
 
     def test_a_missing_picture_restores_nothing_and_keeps_the_record(self):
         record = '1,"/nowhere/gone.jpg",600,1440,3030,2280\r\n'
@@ -84,8 +74,7 @@ class RestoreAt120Dpi(DesktopTest):
         cat = self.picture("cat.gif", 200, 150, "blue")
         # At 12 twips per pixel: Top 480 = 40 px, Left 1152 = 96 px, 202 x 152 px measured.
         p = self.start(f'1,"{cat}",480,1152,2424,1824\r\n')
-        frame = p.window("Form2")
-        wait_for(lambda: self.desk.mapped(frame), what="Form2 mapped")
+        frame = p.mapped_window("Form2")
         self.assertEqual(self.desk.geometry(frame)[:4], (96, 40, 200, 150))
 
 

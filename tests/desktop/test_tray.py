@@ -32,8 +32,7 @@ class TrayMenu(DesktopTest):
     def start_with_frame(self):
         self.photo = self.picture("photo.jpg", 300, 200, "red")
         p = self.start(f'1,"{self.photo}",3000,1500,4530,3030\r\n')
-        frame = p.window("Form2")
-        wait_for(lambda: self.desk.mapped(frame), what="Form2 mapped")
+        frame = p.mapped_window("Form2")
         return p, frame
 
     def open_menu(self, p, button=1):
@@ -235,8 +234,7 @@ class HelpMenu(DesktopTest):
     def shows_help_itself(self):
         p, settings = self.start_settings()
         self.help_item(p, settings, HOW_TO)
-        window = p.window("使い方")
-        wait_for(lambda: self.desk.mapped(window), what="the help window shown")
+        window = p.mapped_window("使い方")
         self.assertFalse(os.path.exists(self.opened))
         x, y, w, h, _ = self.desk.geometry(window)
         # The Japanese text is drawn: dark glyphs on the light page.
@@ -255,8 +253,7 @@ class HelpMenu(DesktopTest):
     def test_version_information_shows_its_message_box(self):
         p, settings = self.start_settings()
         self.help_item(p, settings, VERSION)
-        box = p.window("バージョン情報")
-        wait_for(lambda: self.desk.mapped(box), what="the version box shown")
+        box = p.mapped_window("バージョン情報")
         self.desk.screenshot("help-version")
         self.desk.xdotool("windowactivate", "--sync", box)
         self.desk.xdotool("key", "Return")

@@ -113,12 +113,16 @@ class Zip(unittest.TestCase):
             self.assertEqual(readme.splitlines()[0], f"ソモレア {version} for Windows")
             # What a user needs before help.txt, in both languages: where to keep the program
             # (photo.ini is saved in the folder it starts in), how to start it at log-on (the
-            # Startup folder), and where the help is.
-            for words in (["置き場所", "photo.ini", "書き込める"], ["shell:startup", "作業フォルダー"],
+            # settings menu's item, whose shortcut starts it in its folder), and where the help
+            # is.
+            for words in (["置き場所", "photo.ini", "書き込める"],
+                          ["「設定」メニュー", "「ログイン時に起動」", "作業フォルダー"],
                           ["help.txt"], ["Where to keep it", "folder you can write to"],
-                          ["Startup folder", "Start in"]):
+                          ["Settings >", "Start at log-in", "Startup folder", "Start in"]):
                 for word in words:
                     self.assertIn(word, readme)
+            # The item does it: no steps by hand in the Startup folder.
+            self.assertNotIn("shell:startup", readme)
 
 
 if __name__ == "__main__":

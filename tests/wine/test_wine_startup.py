@@ -37,16 +37,7 @@ class RestoreAt96Dpi(WineTest):
         self.assertEqual([], p.windows("Form3"))
 
     def test_without_photo_ini_the_settings_window_is_shown_centred(self):
-        p = self.start()
-        win = p.settings_window()
-        wait_for(lambda: self.desk.mapped(win), what="the settings window mapped")
-        x, y, w, h, _ = self.desk.geometry(win)
-        # The client area is 2610 x 3825 twips below the menu bar: 174 x 255 pixels.
-        self.assertEqual(w, 174)
-        self.assertGreater(h, 255)
-        self.assertLessEqual(abs((x + w / 2) - self.desk.width / 2), 12)
-        self.assertLessEqual(abs((y + h / 2) - self.desk.height / 2), 30)
-        self.assertEqual([], p.windows("Form2"))
+        self.check_first_start_is_centred()
 
     def test_a_missing_picture_restores_nothing_and_keeps_the_record(self):
         p = self.start('1,"C:\\nowhere\\gone.jpg",600,1440,3030,2280\r\n')

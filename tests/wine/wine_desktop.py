@@ -5,11 +5,9 @@ starts and ends its own program. Wine runs in a Japanese locale (code page 932, 
 page of the program's home), compiled by the tests into their own directory."""
 
 import os
-import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
@@ -60,6 +58,8 @@ def _reg_string(text):
 class WineDesktop(harness.Desktop):
     """The X desktop with a Wine prefix in its home, Japanese locale and fonts, and the screen's
     DPI in the prefix (Wine takes it from its registry, not from the X server)."""
+
+    out = OUT
 
     def __init__(self, dpi=96, faces=None, locale="ja_JP"):
         super().__init__(dpi=96)
@@ -125,17 +125,11 @@ class WineDesktop(harness.Desktop):
             self.wine(["wineserver", "-k"], check=False)
         super().close()
 
-    def screenshot(self, name):
-        os.makedirs(OUT, exist_ok=True)
-        path = os.path.join(OUT, name + ".png")
-        self.x(["import", "-window", "root", path])
-        return path
-
     def focus(self, wid):
         """Gives a window the keyboard: icewm gives none to new Wine windows by itself."""
         def focused():
             self.xdotool("windowfocus", wid)
-            return self.x(["xdotool", "getwindowfocus"], check=False).strip() == str(wid)
+            return self.focused_window() == wid
         wait_for(focused, 5, interval=0.1, what="the keyboard focus")
         time.sleep(0.1)
 
@@ -156,36 +150,18 @@ class WineDesktop(harness.Desktop):
     def tree(self):
         """(id, name, class, x, y, width, height) of every window below the root; name is None
         for a window without one."""
-        rows = []
-        pattern = (r'^\s*(0x[0-9a-f]+) (?:"(.*?)"|\(has no name\)): \((?:"(.*?)" ".*?")?\)\s+'
-                   r'(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)')
-        for line in self.x(["xwininfo", "-root", "-tree"], check=False).splitlines():
-            m = re.match(pattern, line)
-            if m:
-                rows.append((int(m.group(1), 16), m.group(2), m.group(3), int(m.group(6)),
-                             int(m.group(7)), int(m.group(4)), int(m.group(5))))
-        return rows
+        return [row[1:] for row in self.tree_rows()]
 
     def wine_tray_icons(self):
         """The tray icons that icewm embedded for Wine's shell (which draws every Wine icon)."""
-        lines = [line for line in self.x(["xwininfo", "-root", "-tree"], check=False).splitlines()
-                 if re.match(r"\s*0x", line)]
-        icons = []
-        for line, child in zip(lines, lines[1:]):
-            if '"YXTrayEmbedder"' in line and '("explorer.exe"' in child:
-                icons.append(int(re.match(r"\s*(0x[0-9a-f]+)", child).group(1), 16))
-        return icons
+        rows = self.tree_rows()
+        return [child[1] for row, child in zip(rows, rows[1:])
+                if row[2] == "YXTrayEmbedder" and child[3] == "explorer.exe"]
 
     def popups(self, pid):
         """The process's mapped windows without a name: its pop-up menus and lists."""
         return [row for row in self.tree() if row[1] is None and row[5] > 8 and row[6] > 8
                 and self.pid_of(row[0]) == pid and self.mapped(row[0])]
-
-    def column(self, x, y, height):
-        """The colours of one screen column, top to bottom."""
-        out = self.x(["import", "-window", "root", "-crop", f"1x{height}+{x}+{y}", "-depth", "8",
-                      "txt:-"])
-        return [line.split()[2] for line in out.splitlines()[1:]]
 
     def menu_sections(self, menu):
         """The runs of rows between a pop-up menu's border and its separators, as (top, bottom)
@@ -203,61 +179,22 @@ class WineDesktop(harness.Desktop):
         return sections
 
 
-class WineProgram:
+class WineProgram(harness.StartedProgram):
     """somorea.exe started by Wine in a start directory of its own."""
+
+    exit_timeout = 20
 
     def __init__(self, desktop, photo_ini=None, start_dir=None, env=None, title=TITLE):
         """env: variables on top of the desktop's own (another locale); title: the settings
         window's title in that session."""
-        self.desktop = desktop
+        super().__init__(desktop, photo_ini, start_dir, env, "cp932")
         self.title = title
-        self.dir = start_dir or tempfile.mkdtemp(prefix="somorea-run-", dir=desktop.home)
-        if photo_ini is not None:
-            with open(self.ini_path, "wb") as f:
-                f.write(photo_ini if isinstance(photo_ini, bytes) else photo_ini.encode("cp932"))
-        self.proc = desktop.spawn(["wine", os.path.abspath(EXE)], cwd=self.dir,
-                                  env=dict(desktop.env, **env) if env else None)
-        self.pid = self.proc.pid
-        # Ready once the settings window exists: Main is through. Message boxes carry the same
-        # title, so the window is remembered.
-        self.form1 = wait_for(lambda: self.windows(title), 40, what="the settings window")[0]
-
-    @property
-    def ini_path(self):
-        return os.path.join(self.dir, "photo.ini")
-
-    def ini(self):
-        with open(self.ini_path, "rb") as f:
-            return f.read()
+        # Message boxes carry the settings window's title, so the window is remembered.
+        self.form1 = self.launch(["wine", os.path.abspath(EXE)], 40)
 
     def records(self):
         """photo.ini's records, each a list of its six fields as text (code page 932)."""
         return [line.split(",") for line in self.ini().decode("cp932").split("\r\n") if line]
-
-    def windows(self, title):
-        """The program's windows named title, or any of the titles a tuple gives."""
-        titles = title if isinstance(title, tuple) else (title,)
-        pattern = "^(" + "|".join(re.escape(t) for t in titles) + ")$"
-        return self.desktop.search_name(pattern, pid=self.pid)
-
-    def window(self, title, timeout=10):
-        return wait_for(lambda: self.windows(title), timeout, what=title)[0]
-
-    def mapped_window(self, title, timeout=10):
-        wid = self.window(title, timeout)
-        wait_for(lambda: self.desktop.mapped(wid), timeout, what=title + " shown")
-        return wid
-
-    def running(self):
-        return self.proc.poll() is None
-
-    def wait_exit(self, timeout=20):
-        return self.proc.wait(timeout)
-
-    def kill(self):
-        if self.running():
-            self.proc.kill()
-            self.proc.wait()
 
     # --- the settings window ---
     def client_origin(self):
@@ -342,8 +279,8 @@ class WineProgram:
         self.desktop.xdotool("click", 1)
 
 
-class WineTest(unittest.TestCase):
-    """One Wine desktop for each test class; each test starts and ends its own program."""
+class WineTest(harness.ProgramTest):
+    """The Windows program on a Wine desktop of its test class's own."""
 
     dpi = 96
     faces = NOTO_FACES
@@ -376,14 +313,6 @@ class WineTest(unittest.TestCase):
             wait_for(lambda: not self.desk.wine_tray_icons(), 10, what="the old tray icon gone")
         except AssertionError:
             pass
-
-    def picture(self, name, width, height, color="red"):
-        folder = tempfile.mkdtemp(prefix="pics-", dir=self.desk.home)
-        return make_picture(os.path.join(folder, name), width, height, color)
-
-    def assertColour(self, rgb, expected, tolerance=12):
-        self.assertTrue(all(abs(a - b) <= tolerance for a, b in zip(rgb, expected)),
-                        f"{rgb} is not {expected}")
 
     def assertPainted(self, x, y, expected, tolerance=12):
         """A screen pixel takes the colour once the window has painted itself there."""
