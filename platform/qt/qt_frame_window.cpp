@@ -294,7 +294,7 @@ void QtFrameWindow::setVisible(bool visible) {
   if (visible) {
     // The window manager forgets a window's states while it is unmapped. A pinned frame is
     // mapped without the state above and asks for it once mapped (below).
-    x11::SetInitialStates(widget_.winId(), true);
+    x11::SetInitialStates(widget_.winId(), true, true);
     if (independentWindow_ != widget_.winId()) {
       independentWindow_ = widget_.winId();
       x11::MakeIndependent(independentWindow_);
