@@ -26,22 +26,27 @@ class Icewm192Dpi(session_tests.UserSession):
 
 class JourneyIcewm144Dpi(session_tests.NewUserJourney):
     """The new user's journey at the densities of the usual scale steps, on icewm and on Xfce:
-    the dragged places, on the screen and in photo.ini as twips of the session's dpi."""
+    the dragged places, on the screen and in photo.ini as twips of the session's dpi. The
+    first frame left of the settings window, which the pinned frame would cover there."""
     dpi = 144
+    dragged_to = [(60, 300), (900, 150)]
 
 
 class JourneyIcewm192Dpi(session_tests.NewUserJourney):
     dpi = 192
+    dragged_to = JourneyIcewm144Dpi.dragged_to
 
 
 class JourneyXfce144Dpi(session_tests.NewUserJourney):
     session = "xfce"
     dpi = 144
+    dragged_to = JourneyIcewm144Dpi.dragged_to
 
 
 class JourneyXfce192Dpi(session_tests.NewUserJourney):
     session = "xfce"
     dpi = 192
+    dragged_to = JourneyIcewm144Dpi.dragged_to
 
 
 class ScaleFactor(session_tests.UserSession):
