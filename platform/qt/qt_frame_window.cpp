@@ -10,6 +10,7 @@
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_mouse.h"
 #include "platform/qt/qt_picture.h"
+#include "platform/qt/sway_place.h"
 #include "platform/qt/x11_frame.h"
 #include "platform/qt/x11_pixmap.h"
 #include "platform/qt/x11_window_state.h"
@@ -110,6 +111,9 @@ void FrameWidget::mouseReleaseEvent(QMouseEvent* event) {
 namespace {
 // How long a window manager may take to settle a window it has just mapped.
 constexpr int kSettleMilliseconds = 100;
+// How often, and how many times, sway is asked to place a window it has not yet taken on.
+constexpr int kSwayMapRetry = 10;  // ms
+constexpr int kSwayMapAttempts = 100;
 }  // namespace
 
 bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
@@ -130,6 +134,9 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
   // there once more a moment after its map.
   const bool map = eventType == "xcb_generic_event_t" && x11::IsMapOf(message, winId());
   if (map) owner_.mapped_ = true;
+  // sway has centred the window it has just mapped: the frame goes where it stood, once sway
+  // has made it a window of its own (a moment after the X map).
+  if (map && owner_.placeAtMap_) placeAfterSwayMap(0);
   if (map && owner_.askedPlace_) {
     const QPoint asked = *owner_.askedPlace_;
     owner_.askedPlace_.reset();
@@ -142,6 +149,20 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
     });
   }
   return QWidget::nativeEvent(eventType, message, result);
+}
+
+void FrameWidget::placeAfterSwayMap(int attempt) {
+  if (!owner_.placeAtMap_ || !isVisible()) return;
+  const QPoint place = *owner_.placeAtMap_;
+  if (sway::Place(winId(), place.x(), place.y())) {
+    owner_.placeAtMap_.reset();
+    owner_.position_ = place;
+    owner_.desktop_.hoverClock().wake();
+  } else if (attempt < kSwayMapAttempts) {
+    QTimer::singleShot(kSwayMapRetry, this, [this, attempt] { placeAfterSwayMap(attempt + 1); });
+  } else {
+    owner_.placeAtMap_.reset();
+  }
 }
 
 void FrameWidget::moveEvent(QMoveEvent* event) {
@@ -225,9 +246,13 @@ void QtFrameWindow::askPlace(QPoint place) {
 
 void QtFrameWindow::moveTo(QPoint place) {
   position_ = place;
+  // sway centres a window that asks for a place itself: there the mapped frame is placed by
+  // sway's own command.
+  const bool placed = xwayland_ && mapped_ && widget_.isVisible() &&
+                      sway::Place(widget_.winId(), place.x(), place.y());
   // The client area's corner, asked for with static gravity: whatever border or title the window
   // manager adds goes around the photo, which stands exactly there.
-  widget_.setGeometry(QRect(place - borderOffset(), widget_.size()));
+  if (!placed) widget_.setGeometry(QRect(place - borderOffset(), widget_.size()));
   desktop_.hoverClock().wake();
 }
 
@@ -238,6 +263,10 @@ void QtFrameWindow::resizeTo(QSize size) {
   widget_.setMaximumSize(size);
   // With the place, in one request: a size alone would go with the place Qt last heard of.
   widget_.setGeometry(QRect(position_ - borderOffset(), size));
+  // sway centres the frame it resizes: put back.
+  if (xwayland_ && mapped_ && widget_.isVisible()) {
+    sway::Place(widget_.winId(), position_.x(), position_.y());
+  }
 }
 
 QPoint QtFrameWindow::borderOffset() const {
@@ -303,6 +332,8 @@ void QtFrameWindow::setVisible(bool visible) {
     // Once placed, a frame comes back exactly where it was, not where the window manager
     // would put a new window.
     if (everShown_) moveTo(position_);
+    // sway centres every window it maps; a frame with a place of its own is put there.
+    if (xwayland_ && (everShown_ || askedPlace_) && sway::Available()) placeAtMap_ = position_;
     everShown_ = true;
     // The face is in place before the window is mapped, so that the server paints it at once;
     // a frame shown again as it was (the hover test) sends nothing.
@@ -403,6 +434,9 @@ void QtFrameWindow::setTopmost(bool topmost) {
 }
 
 void QtFrameWindow::beginCaptionDrag() {
+  // sway goes on handing the frame the pointer's moves while it moves the frame, and each asks
+  // for the move again: there the first step is taken once.
+  const bool step = !drag_.active() || !xwayland_;
   drag_.begin();
   // The drag starts at the first movement, which has already taken the pointer away from where
   // the button went down; the point that was pressed must stay under the pointer. Some window
@@ -411,10 +445,11 @@ void QtFrameWindow::beginCaptionDrag() {
   // press, and the move is asked for from the pointer's place, where both kinds agree. Under
   // XWayland the frame moves itself: KWin puts the pointer back on the anchor, which takes the
   // first step of the drag away from the user, and a frame moved on to the pointer just before
-  // the manager's move begins lands twice as far when it ends.
-  if (!xwayland_) {
+  // the manager's move begins lands twice as far when it ends. sway's move is its own, as the
+  // frame's moves are there: a frame that moved itself under the pointer ran away from it.
+  if (!xwayland_ || sway::Available()) {
     if (x11::MoveRequestsSupported()) {
-      moveTo(position_ + movePosition_ - pressPosition_);
+      if (step) moveTo(position_ + movePosition_ - pressPosition_);
       x11::RequestMove(widget_.winId(), movePosition_.x(), movePosition_.y());
       return;
     }

@@ -62,6 +62,10 @@ class FrameWidget : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // Under sway: puts the window just mapped where it is to stand, asking again a moment later
+  // while sway has not yet taken it on.
+  void placeAfterSwayMap(int attempt);
+
   QtFrameWindow& owner_;
 };
 
@@ -125,6 +129,8 @@ class QtFrameWindow : public FrameWindow {
   int border_ = 0;
   // Whether the X server has told of the window's map.
   bool mapped_ = false;
+  // Under sway: where the frame is to stand once the map that sway centres is through.
+  std::optional<QPoint> placeAtMap_;
   // The X window last made a window of its own, out of the program's window group.
   WId independentWindow_ = 0;
   // Whether the face is painted by the program (off X11, or the server would not hold it).
