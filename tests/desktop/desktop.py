@@ -619,8 +619,20 @@ def _bspwm(desk):
     wait_for(desk._wm_ready, 15, what="the window manager")
 
 
+def _herbstluftwm(desk):
+    """herbstluftwm with the autostart Debian ships (its panel needs dzen2, which is left out):
+    a tiler whose rules float windows of a fixed size."""
+    desk.wm = desk.spawn(["herbstluftwm"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+    # The autostart sets the rules after the manager is up; a window mapped before the rule
+    # that floats fixed sizes would be tiled.
+    wait_for(lambda: "fixedsize" in desk.x(["herbstclient", "list_rules"], check=False), 15,
+             what="herbstluftwm's rules")
+
+
 SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin,
-            "xfce": _xfce, "i3": _i3, "awesome": _awesome, "fvwm3": _fvwm3, "bspwm": _bspwm}
+            "xfce": _xfce, "i3": _i3, "awesome": _awesome, "fvwm3": _fvwm3, "bspwm": _bspwm,
+            "herbstluftwm": _herbstluftwm}
 
 
 class Program:
