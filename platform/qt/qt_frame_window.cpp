@@ -134,9 +134,10 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
   // there once more a moment after its map.
   const bool map = eventType == "xcb_generic_event_t" && x11::IsMapOf(message, winId());
   if (map) owner_.mapped_ = true;
-  // sway has centred the window it has just mapped: the frame goes where it stood, once sway
-  // has made it a window of its own (a moment after the X map).
-  if (map && owner_.placeAtMap_) placeAfterSwayMap(0);
+  // sway has centred the window it has just mapped on one workspace: once sway has made it a
+  // window of its own (a moment after the X map), the frame goes on every workspace and where
+  // it stood.
+  if (map && owner_.swayTakeOn_) takeOnAfterSwayMap(0);
   if (map && owner_.askedPlace_) {
     const QPoint asked = *owner_.askedPlace_;
     owner_.askedPlace_.reset();
@@ -151,17 +152,22 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
   return QWidget::nativeEvent(eventType, message, result);
 }
 
-void FrameWidget::placeAfterSwayMap(int attempt) {
-  if (!owner_.placeAtMap_ || !isVisible()) return;
-  const QPoint place = *owner_.placeAtMap_;
-  if (sway::Place(winId(), place.x(), place.y())) {
+void FrameWidget::takeOnAfterSwayMap(int attempt) {
+  if (!owner_.swayTakeOn_ || !isVisible()) return;
+  if (!sway::Stick(winId())) {
+    if (attempt < kSwayMapAttempts) {
+      QTimer::singleShot(kSwayMapRetry, this, [this, attempt] { takeOnAfterSwayMap(attempt + 1); });
+    } else {
+      owner_.swayTakeOn_ = false;
+    }
+    return;
+  }
+  owner_.swayTakeOn_ = false;
+  if (owner_.placeAtMap_) {
+    const QPoint place = *owner_.placeAtMap_;
+    if (sway::Place(winId(), place.x(), place.y())) owner_.position_ = place;
     owner_.placeAtMap_.reset();
-    owner_.position_ = place;
     owner_.desktop_.hoverClock().wake();
-  } else if (attempt < kSwayMapAttempts) {
-    QTimer::singleShot(kSwayMapRetry, this, [this, attempt] { placeAfterSwayMap(attempt + 1); });
-  } else {
-    owner_.placeAtMap_.reset();
   }
 }
 
@@ -332,8 +338,10 @@ void QtFrameWindow::setVisible(bool visible) {
     // Once placed, a frame comes back exactly where it was, not where the window manager
     // would put a new window.
     if (everShown_) moveTo(position_);
-    // sway centres every window it maps; a frame with a place of its own is put there.
-    if (xwayland_ && (everShown_ || askedPlace_) && sway::Available()) placeAtMap_ = position_;
+    // sway centres every window it maps, on one workspace; a frame with a place of its own is
+    // put there.
+    swayTakeOn_ = xwayland_ && sway::Available();
+    if (swayTakeOn_ && (everShown_ || askedPlace_)) placeAtMap_ = position_;
     everShown_ = true;
     // The face is in place before the window is mapped, so that the server paints it at once;
     // a frame shown again as it was (the hover test) sends nothing.

@@ -115,14 +115,23 @@ bool Available() {
   return available;
 }
 
-bool Place(std::uintptr_t window, int x, int y) {
+namespace {
+
+// Runs a command on the X window, named by its id (numbers only go into the command).
+bool RunOn(std::uintptr_t window, const std::string& command) {
   if (!Available()) return false;
-  // The window named by its X id; "absolute" is the screen's corner, not the output's.
-  const std::string reply =
-      TheSocket().run("[id=" + std::to_string(window) + "] move absolute position " +
-                      std::to_string(x) + " " + std::to_string(y));
+  const std::string reply = TheSocket().run("[id=" + std::to_string(window) + "] " + command);
   return reply.find("\"success\": true") != std::string::npos ||
          reply.find("\"success\":true") != std::string::npos;
 }
+
+}  // namespace
+
+bool Place(std::uintptr_t window, int x, int y) {
+  // "absolute": from the screen's corner, not the output's.
+  return RunOn(window, "move absolute position " + std::to_string(x) + " " + std::to_string(y));
+}
+
+bool Stick(std::uintptr_t window) { return RunOn(window, "sticky enable"); }
 
 }  // namespace somorea::platform::qt::sway
