@@ -39,10 +39,11 @@ class SwaySession(WaylandSession):
         self.runtime = os.path.join(self.home, "runtime")
         os.mkdir(self.runtime, 0o700)
         env_file = os.path.join(self.home, "session.env")
+        # Started by the config's exec, outside the compositor's process group: it ends once
+        # it has written the session's environment.
         reporter = os.path.join(self.home, "report-session")
         with open(reporter, "w") as f:
-            f.write(f'#!/bin/sh\nenv > "{env_file}.part" && mv "{env_file}.part" "{env_file}"\n'
-                    "exec sleep 100000\n")
+            f.write(f'#!/bin/sh\nenv > "{env_file}.part" && mv "{env_file}.part" "{env_file}"\n')
         os.chmod(reporter, 0o755)
         config = os.path.join(self.home, "config")
         with open(config, "w") as f:
