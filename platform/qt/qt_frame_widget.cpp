@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/posix/sway_place.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_frame_window.h"
 #include "platform/qt/qt_mouse.h"
@@ -60,6 +61,9 @@ void FrameWidget::mouseReleaseEvent(QMouseEvent* event) {
 namespace {
 // How long a window manager may take to settle a window it has just mapped.
 constexpr int kSettleMilliseconds = 100;
+// How often, and how many times, sway is asked to place a window it has not yet taken on.
+constexpr int kSwayMapRetry = 10;  // ms
+constexpr int kSwayMapAttempts = 100;
 }  // namespace
 
 bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
@@ -80,6 +84,10 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
   // there once more a moment after its map.
   const bool map = eventType == "xcb_generic_event_t" && x11::IsMapOf(message, winId());
   if (map) owner_.mapped_ = true;
+  // sway has centred the window it has just mapped on one workspace: once sway has made it a
+  // window of its own (a moment after the X map), the frame goes on every workspace and where
+  // it stood.
+  if (map && owner_.swayTakeOn_) takeOnAfterSwayMap(0);
   if (map && owner_.askedPlace_) {
     const QPoint asked = *owner_.askedPlace_;
     owner_.askedPlace_.reset();
@@ -92,6 +100,25 @@ bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintpt
     });
   }
   return QWidget::nativeEvent(eventType, message, result);
+}
+
+void FrameWidget::takeOnAfterSwayMap(int attempt) {
+  if (!owner_.swayTakeOn_ || !isVisible()) return;
+  if (!sway::Stick(winId())) {
+    if (attempt < kSwayMapAttempts) {
+      QTimer::singleShot(kSwayMapRetry, this, [this, attempt] { takeOnAfterSwayMap(attempt + 1); });
+    } else {
+      owner_.swayTakeOn_ = false;
+    }
+    return;
+  }
+  owner_.swayTakeOn_ = false;
+  if (owner_.placeAtMap_) {
+    const QPoint place = *owner_.placeAtMap_;
+    if (sway::Place(winId(), place.x(), place.y())) owner_.position_ = place;
+    owner_.placeAtMap_.reset();
+    owner_.desktop_.hoverClock().wake();
+  }
 }
 
 void FrameWidget::moveEvent(QMoveEvent* event) {

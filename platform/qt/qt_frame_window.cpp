@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/posix/fallback_log.h"
+#include "platform/posix/sway_place.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/x11/x11_frame.h"
 #include "platform/x11/x11_window_state.h"
@@ -55,9 +56,13 @@ void QtFrameWindow::askPlace(QPoint place) {
 
 void QtFrameWindow::moveTo(QPoint place) {
   position_ = place;
+  // sway centres a window that asks for a place itself: there the mapped frame is placed by
+  // sway's own command.
+  const bool placed = xwayland_ && mapped_ && widget_.isVisible() &&
+                      sway::Place(widget_.winId(), place.x(), place.y());
   // The client area's corner, asked for with static gravity: whatever border or title the window
   // manager adds goes around the photo, which stands exactly there.
-  widget_.setGeometry(QRect(place - borderOffset(), widget_.size()));
+  if (!placed) widget_.setGeometry(QRect(place - borderOffset(), widget_.size()));
   desktop_.hoverClock().wake();
 }
 
@@ -68,6 +73,10 @@ void QtFrameWindow::resizeTo(QSize size) {
   widget_.setMaximumSize(size);
   // With the place, in one request: a size alone would go with the place Qt last heard of.
   widget_.setGeometry(QRect(position_ - borderOffset(), size));
+  // sway centres the frame it resizes: put back.
+  if (xwayland_ && mapped_ && widget_.isVisible()) {
+    sway::Place(widget_.winId(), position_.x(), position_.y());
+  }
 }
 
 QPoint QtFrameWindow::borderOffset() const {
@@ -124,7 +133,7 @@ void QtFrameWindow::setVisible(bool visible) {
   if (visible) {
     // The window manager forgets a window's states while it is unmapped. A pinned frame is
     // mapped without the state above and asks for it once mapped (below).
-    x11::SetInitialStates(widget_.winId(), true);
+    x11::SetInitialStates(widget_.winId(), true, true);
     if (independentWindow_ != widget_.winId()) {
       independentWindow_ = widget_.winId();
       x11::MakeIndependent(independentWindow_);
@@ -133,6 +142,10 @@ void QtFrameWindow::setVisible(bool visible) {
     // Once placed, a frame comes back exactly where it was, not where the window manager
     // would put a new window.
     if (everShown_) moveTo(position_);
+    // sway centres every window it maps, on one workspace; a frame with a place of its own is
+    // put there.
+    swayTakeOn_ = xwayland_ && sway::Available();
+    if (swayTakeOn_ && (everShown_ || askedPlace_)) placeAtMap_ = position_;
     everShown_ = true;
     // The face is in place before the window is mapped, so that the server paints it at once;
     // a frame shown again as it was (the hover test) sends nothing.
@@ -161,6 +174,9 @@ void QtFrameWindow::setTopmost(bool topmost) {
 }
 
 void QtFrameWindow::beginCaptionDrag() {
+  // sway goes on handing the frame the pointer's moves while it moves the frame, and each asks
+  // for the move again: there the first step is taken once.
+  const bool step = !drag_.active() || !xwayland_;
   drag_.begin();
   // The drag starts at the first movement, which has already taken the pointer away from where
   // the button went down; the point that was pressed must stay under the pointer. Some window
@@ -169,10 +185,11 @@ void QtFrameWindow::beginCaptionDrag() {
   // press, and the move is asked for from the pointer's place, where both kinds agree. Under
   // XWayland the frame moves itself: KWin puts the pointer back on the anchor, which takes the
   // first step of the drag away from the user, and a frame moved on to the pointer just before
-  // the manager's move begins lands twice as far when it ends.
-  if (!xwayland_) {
+  // the manager's move begins lands twice as far when it ends. sway's move is its own, as the
+  // frame's moves are there: a frame that moved itself under the pointer ran away from it.
+  if (!xwayland_ || sway::Available()) {
     if (x11::MoveRequestsSupported()) {
-      moveTo(position_ + movePosition_ - pressPosition_);
+      if (step) moveTo(position_ + movePosition_ - pressPosition_);
       x11::RequestMove(widget_.winId(), movePosition_.x(), movePosition_.y());
       return;
     }

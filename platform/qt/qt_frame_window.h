@@ -41,6 +41,10 @@ class FrameWidget : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // Under sway: makes the window just mapped sticky and puts it where it is to stand, asking
+  // again a moment later while sway has not yet taken it on.
+  void takeOnAfterSwayMap(int attempt);
+
   QtFrameWindow& owner_;
 };
 
@@ -104,6 +108,10 @@ class QtFrameWindow : public FrameWindow {
   int border_ = 0;
   // Whether the X server has told of the window's map.
   bool mapped_ = false;
+  // Under sway: whether the frame just mapped is yet to be made sticky, and where it is to
+  // stand once the map that sway centres is through.
+  bool swayTakeOn_ = false;
+  std::optional<QPoint> placeAtMap_;
   // The X window last made a window of its own, out of the program's window group.
   WId independentWindow_ = 0;
   // Whether the face is painted by the program (off X11, or the server would not hold it).

@@ -3,7 +3,6 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
-#include <vector>
 
 #include "platform/x11/xcb_helpers.h"
 
@@ -24,6 +23,7 @@ struct Atoms {
   xcb_atom_t skipPager = XCB_ATOM_NONE;
   xcb_atom_t skipSwitcher = XCB_ATOM_NONE;
   xcb_atom_t above = XCB_ATOM_NONE;
+  xcb_atom_t sticky = XCB_ATOM_NONE;
   xcb_atom_t demandsAttention = XCB_ATOM_NONE;
   xcb_atom_t supported = XCB_ATOM_NONE;
   xcb_atom_t moveResize = XCB_ATOM_NONE;
@@ -39,6 +39,7 @@ const Atoms& GetAtoms(xcb_connection_t* c) {
     // Plasma's window switcher (Alt+Tab) lists every window without this one.
     a.skipSwitcher = Atom(c, "_KDE_NET_WM_STATE_SKIP_SWITCHER");
     a.above = Atom(c, "_NET_WM_STATE_ABOVE");
+    a.sticky = Atom(c, "_NET_WM_STATE_STICKY");
     a.demandsAttention = Atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION");
     a.supported = Atom(c, "_NET_SUPPORTED");
     a.moveResize = Atom(c, "_NET_WM_MOVERESIZE");
@@ -86,18 +87,22 @@ void RequestState(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state, bo
 
 bool Available() { return Connection() != nullptr; }
 
-void SetInitialStates(std::uintptr_t window, bool skipTaskbar) {
+void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool allDesktops) {
   xcb_connection_t* c = Connection();
   if (!c) return;
   const Atoms& a = GetAtoms(c);
-  std::vector<xcb_atom_t> states;
+  xcb_atom_t states[4];
+  std::uint32_t count = 0;
   if (skipTaskbar) {
-    states.push_back(a.skipTaskbar);
-    states.push_back(a.skipPager);
-    states.push_back(a.skipSwitcher);
+    states[count++] = a.skipTaskbar;
+    states[count++] = a.skipPager;
+    states[count++] = a.skipSwitcher;
   }
+  // Managers that read no _NET_WM_DESKTOP at the map (bspwm) put a sticky window on every
+  // desktop.
+  if (allDesktops) states[count++] = a.sticky;
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), a.state,
-                      XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(states.size()), states.data());
+                      XCB_ATOM_ATOM, 32, count, states);
   xcb_flush(c);
 }
 

@@ -11,8 +11,8 @@ bool Available();
 
 // Before a window is mapped: the states it is to be mapped with (the window manager drops
 // _NET_WM_STATE when a window is withdrawn). Skipping the taskbar also skips the pager and
-// Plasma's window switcher.
-void SetInitialStates(std::uintptr_t window, bool skipTaskbar);
+// Plasma's window switcher; allDesktops makes the window sticky.
+void SetInitialStates(std::uintptr_t window, bool skipTaskbar, bool allDesktops);
 
 // Makes a top-level window a window of its own for the window manager: no WM_TRANSIENT_FOR, no
 // WM_CLIENT_LEADER and no window group in WM_HINTS. Window managers stack, hide and raise a

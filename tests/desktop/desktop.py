@@ -3,6 +3,7 @@ started in its own directory, and helpers to look at windows and drive the mouse
 
 Every wait polls with a deadline; every process is started and ended by pid."""
 
+import json
 import os
 import re
 import shutil
@@ -601,9 +602,28 @@ def _xfce(desk):
 
 
 def _i3(desk):
-    """i3 with the config Debian ships (its bar with a tray, no status program)."""
+    """i3 with the config Debian ships (its bar with a tray, no status program). In a home
+    without a config of its own that config starts i3's first-start wizard, which holds the
+    keyboard until answered: Escape, as a new user keeps the packaged config."""
     desk.wm = desk.spawn(["i3", "-c", "/etc/i3/config"])
     wait_for(desk._wm_ready, 15, what="the window manager")
+
+    def wizard():
+        """The window floating on a fresh i3: the wizard's (it has neither name nor class)."""
+        tree = json.loads(desk.x(["i3-msg", "-t", "get_tree"], check=False) or "{}")
+        found, nodes = [], [tree]
+        while nodes:
+            node = nodes.pop()
+            nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+            if node.get("window") and node.get("type") == "con" and \
+                    node.get("floating", "").endswith("_on"):
+                found.append(node["window"])
+        return found
+
+    wait_for(wizard, 15, what="i3's first-start wizard")
+    # Asked again while it stands: a key sent before it holds the keyboard goes elsewhere.
+    wait_for(lambda: desk.key("Escape") or not wizard(), 10, interval=0.3,
+             what="i3's wizard answered")
 
 
 def _awesome(desk):
@@ -631,8 +651,20 @@ def _bspwm(desk):
     wait_for(desk._wm_ready, 15, what="the window manager")
 
 
+def _herbstluftwm(desk):
+    """herbstluftwm with the autostart Debian ships (its panel needs dzen2, which is left out):
+    a tiler whose rules float windows of a fixed size."""
+    desk.wm = desk.spawn(["herbstluftwm"])
+    wait_for(desk._wm_ready, 15, what="the window manager")
+    # The autostart sets the rules after the manager is up; a window mapped before the rule
+    # that floats fixed sizes would be tiled.
+    wait_for(lambda: "fixedsize" in desk.x(["herbstclient", "list_rules"], check=False), 15,
+             what="herbstluftwm's rules")
+
+
 SESSIONS = {"icewm": _icewm, "openbox": _openbox, "picom": _picom, "kwin": _kwin,
-            "xfce": _xfce, "i3": _i3, "awesome": _awesome, "fvwm3": _fvwm3, "bspwm": _bspwm}
+            "xfce": _xfce, "i3": _i3, "awesome": _awesome, "fvwm3": _fvwm3, "bspwm": _bspwm,
+            "herbstluftwm": _herbstluftwm}
 
 
 class StartedProgram:

@@ -120,6 +120,10 @@ class NewUserJourney(Session):
     workspace; a second frame dragged, the frames released, exit and a restart. Every frame
     stays exactly where it was dragged, on the screen and in photo.ini."""
 
+    # Where the two frames are dragged: subclasses at a higher dpi move them clear of the
+    # larger settings window.
+    dragged_to = PLACES
+
     def test_new_users_journey(self):
         desk = self.desk
         red = self.picture("red.jpg", 240, 160, "red")
@@ -128,8 +132,8 @@ class NewUserJourney(Session):
         self.assertFalse(os.path.exists(p.ini_path))
         form2 = self.hang(p, 1, red, "Form2")
         self.assertEqual(desk.geometry(form2)[2:4], (240, 160))
-        self.drag_to(form2, PLACES[0])
-        x, y = PLACES[0]
+        self.drag_to(form2, self.dragged_to[0])
+        x, y = self.dragged_to[0]
         centre = (x + 120, y + 80)
         # Pinned, the frame vanishes under the pointer and stays mapped.
         desk.click(*centre, 3)
@@ -142,8 +146,8 @@ class NewUserJourney(Session):
         # The work beneath: an xterm under the frame whose program records every byte it gets,
         # the mouse's presses included.
         typed = os.path.join(desk.home, "typed")
-        term = desk.spawn(["xterm", "-T", "beneath", "-geometry", "80x30+300+200", "-e", "sh",
-                           "-c", f"stty raw -echo; printf '\\033[?1000h'; exec cat > {typed}"])
+        term = desk.spawn(["xterm", "-T", "beneath", "-geometry", f"80x30+{x}+{y - 100}", "-e",
+                           "sh", "-c", f"stty raw -echo; printf '\\033[?1000h'; exec cat > {typed}"])
         self.addCleanup(lambda: (term.kill(), term.wait()))
         xterm = wait_for(lambda: [w for w in desk.search_name("^beneath$") if desk.mapped(w)],
                          what="the xterm")[0]
@@ -226,20 +230,20 @@ class NewUserJourney(Session):
         wait_for(lambda: not desk.search_name("^beneath$"), what="the xterm closed")
         self.operate(p, "change")
         form3 = self.hang(p, 2, blue, "Form3")
-        self.drag_to(form3, PLACES[1])
-        self.assertEqual(desk.geometry(form2)[:2], PLACES[0])
+        self.drag_to(form3, self.dragged_to[1])
+        self.assertEqual(desk.geometry(form2)[:2], self.dragged_to[0])
         self.operate(p, "release")
         wait_for(lambda: ABOVE not in desk.net_wm_state(form2), what="Form2 released")
-        self.assertEqual(desk.geometry(form2)[:2], PLACES[0])
+        self.assertEqual(desk.geometry(form2)[:2], self.dragged_to[0])
         self.operate(p, "exit")
         self.assertEqual(p.wait_exit(), 0)
         ini = p.ini()
-        self.assertEqual(self.places(ini), PLACES, ini)
+        self.assertEqual(self.places(ini), self.dragged_to, ini)
         self.assertEqual([r[:2] for r in ini.split(b"\r\n")[:2]], [b"1,", b"1,"], ini)
 
         # Started again: each frame where it was dragged, and photo.ini as it was.
         again = self.start(start_dir=p.dir, env=self.env)
-        for title, place in zip(("Form2", "Form3"), PLACES):
+        for title, place in zip(("Form2", "Form3"), self.dragged_to):
             frame = again.window(title)
             wait_for(lambda: desk.mapped(frame), what=title + " restored")
             wait_for(lambda: desk.geometry(frame)[:2] == place, 5, what=f"{title} at {place}")

@@ -1,5 +1,6 @@
-"""The whole session on icewm at the screen densities of the usual scale steps, and with each
-of Qt's scale variables set, which change nothing: the program sizes itself from the dpi."""
+"""The whole session on icewm at the screen densities of the usual scale steps, the new user's
+journey at two of them on icewm and Xfce, and with each of Qt's scale variables set, which
+change nothing: the program sizes itself from the dpi."""
 
 import unittest
 
@@ -21,6 +22,31 @@ class Icewm168Dpi(session_tests.UserSession):
 
 class Icewm192Dpi(session_tests.UserSession):
     dpi = 192
+
+
+class JourneyIcewm144Dpi(session_tests.NewUserJourney):
+    """The new user's journey at the densities of the usual scale steps, on icewm and on Xfce:
+    the dragged places, on the screen and in photo.ini as twips of the session's dpi. The
+    first frame left of the settings window, which the pinned frame would cover there."""
+    dpi = 144
+    dragged_to = [(60, 300), (900, 150)]
+
+
+class JourneyIcewm192Dpi(session_tests.NewUserJourney):
+    dpi = 192
+    dragged_to = JourneyIcewm144Dpi.dragged_to
+
+
+class JourneyXfce144Dpi(session_tests.NewUserJourney):
+    session = "xfce"
+    dpi = 144
+    dragged_to = JourneyIcewm144Dpi.dragged_to
+
+
+class JourneyXfce192Dpi(session_tests.NewUserJourney):
+    session = "xfce"
+    dpi = 192
+    dragged_to = JourneyIcewm144Dpi.dragged_to
 
 
 class ScaleFactor(session_tests.UserSession):

@@ -2,6 +2,7 @@
 KWin with its default settings (tint2 as the tray) and xfwm4 with the Xfce panel on a session
 bus; and the new user's journey alone on the desktops that place, tile and focus windows each
 their own way, awesome and fvwm3; on the tilers i3 (its packaged config) and bspwm, restored
+frames float where they were, and the new user's journey there too; on herbstluftwm, restored
 frames float where they were."""
 
 import unittest
@@ -36,13 +37,22 @@ class XfceWithSessionBus(session_tests.UserSession, session_tests.NewUserJourney
         self.assertIsNone(self.desk.tray_icon_of(p.pid))
 
 
-class I3(session_tests.TilerFloats):
+class I3(session_tests.TilerFloats, session_tests.NewUserJourney):
     session = "i3"
+    workspaces = "i3"
 
 
-class Bspwm(session_tests.TilerFloats):
+class Bspwm(session_tests.TilerFloats, session_tests.NewUserJourney):
     """With the example bspwmrc: a 2-pixel border of its own round every window."""
     session = "bspwm"
+
+
+class Herbstluftwm(session_tests.TilerFloats):
+    """With the autostart Debian ships, whose rule floats windows of a fixed size. It puts its
+    own title and border round a frame (it reads no Motif hints), and a vanished frame leaves
+    that decoration standing, black inside, which takes the clicks meant for the window
+    beneath: so the new user's journey is not run here."""
+    session = "herbstluftwm"
 
 
 class Awesome(session_tests.NewUserJourney):
