@@ -61,13 +61,21 @@ void PicturePrefetch::work() {
     LoadedPicture result;
     try {
       result = LoadPictureFile(path, size, {}, BudgetFromNow(cancel.get()));
-      // Into the X server from here too, so that the frame's face is made there; the program's
-      // copy goes at once.
-      if (const QtPicture* picture = hold_ ? QtPictureOf(result.picture) : nullptr) {
-        if (picture->held()) picture->dropPixels();
-      }
     } catch (...) {
       // Not a picture, or no memory: the user-interface thread's own load tells why.
+    }
+    // Into the X server from here too, so that the frame's face is made there; the program's
+    // copy goes at once. In the order of the list, which is the order the frames are shown in:
+    // the server takes the pictures one at a time, and the first frame waits for none after it.
+    if (const QtPicture* picture = hold_ ? QtPictureOf(result.picture) : nullptr) {
+      lock.lock();
+      changed_.wait(lock, [this, &job] { return ending_ || !runningBefore(job); });
+      lock.unlock();
+      try {
+        if (picture->held()) picture->dropPixels();
+      } catch (...) {
+        // No memory for the server's copy: the frame makes its face from the program's.
+      }
     }
     lock.lock();
     if (job->state == State::kDropped) {
@@ -78,6 +86,10 @@ void PicturePrefetch::work() {
     }
     changed_.notify_all();
   }
+}
+
+bool PicturePrefetch::runningBefore(std::list<Job>::iterator job) {
+  return std::any_of(jobs_.begin(), job, [](const Job& j) { return j.state == State::kRunning; });
 }
 
 Picture PicturePrefetch::take(const PictureKey& key) {

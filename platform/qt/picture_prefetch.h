@@ -56,6 +56,9 @@ class PicturePrefetch {
     std::shared_ptr<std::atomic<bool>> cancel;
   };
   void work();
+  // Whether a job ahead of this one in the list is still under way: decoding, or its picture
+  // going into the X server (under the mutex).
+  bool runningBefore(std::list<Job>::iterator job);
 
   std::mutex mutex_;
   std::condition_variable changed_;

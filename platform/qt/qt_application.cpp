@@ -106,8 +106,11 @@ QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Im
   QApplication::setApplicationName("somorea");
   UseUserLanguage();
   QApplication::setFont(JapaneseFont({"ＭＳ Ｐゴシック", 9, false}));
-  // Message boxes and the file dialog carry the program's icon too.
-  QApplication::setWindowIcon(ProgramIcon());
+  // Message boxes and the file dialog carry the program's icon too. Given once the event loop
+  // runs, when the start-up sequence has shown its frames: every window then gets the icon in
+  // all its sizes (350 KB for the X server each), which would otherwise go with each frame's
+  // window ahead of its map.
+  QTimer::singleShot(0, [] { QApplication::setWindowIcon(ProgramIcon()); });
   impl_->desktop = std::make_unique<QtDesktop>();
   QtDesktop* desktop = impl_->desktop.get();
   impl_->application.desktop = desktop;

@@ -4,7 +4,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/x11/xcb_helpers.h"
@@ -13,10 +12,21 @@ namespace somorea::platform::qt::x11 {
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-  const auto reply = Owned(xcb_intern_atom_reply(c, cookie, nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+struct FrameAtoms {
+  xcb_atom_t desktop;
+  xcb_atom_t protocols;
+  xcb_atom_t takeFocus;
+  xcb_atom_t syncRequest;
+};
+
+// Asked for once, together: every frame's start and return needs them at once.
+const FrameAtoms& GetFrameAtoms(xcb_connection_t* c) {
+  static const FrameAtoms atoms = [c] {
+    const auto [desktop, protocols, takeFocus, syncRequest] = InternAtoms<4>(
+        c, {"_NET_WM_DESKTOP", "WM_PROTOCOLS", "WM_TAKE_FOCUS", "_NET_WM_SYNC_REQUEST"});
+    return FrameAtoms{desktop, protocols, takeFocus, syncRequest};
+  }();
+  return atoms;
 }
 
 // _NET_WM_DESKTOP's value for a window on all desktops.
@@ -56,21 +66,20 @@ void SetFrameProperties(std::uintptr_t window) {
   xcb_connection_t* c = Connection();
   if (!c) return;
   const auto w = static_cast<xcb_window_t>(window);
-  const xcb_atom_t desktop = Atom(c, "_NET_WM_DESKTOP");
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, desktop, XCB_ATOM_CARDINAL, 32, 1,
+  const FrameAtoms& atoms = GetFrameAtoms(c);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.desktop, XCB_ATOM_CARDINAL, 32, 1,
                       &kAllDesktops);
-  const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
-  const auto cookie = xcb_get_property(c, 0, w, protocols, XCB_ATOM_ATOM, 0, 64);
+  const auto cookie = xcb_get_property(c, 0, w, atoms.protocols, XCB_ATOM_ATOM, 0, 64);
   const auto reply = Owned(xcb_get_property_reply(c, cookie, nullptr));
   if (reply && reply->format == 32) {
     const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
     std::vector<xcb_atom_t> kept(
         first, first + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
-    const xcb_atom_t dropped[] = {Atom(c, "WM_TAKE_FOCUS"), Atom(c, "_NET_WM_SYNC_REQUEST")};
+    const xcb_atom_t dropped[] = {atoms.takeFocus, atoms.syncRequest};
     std::erase_if(kept, [&dropped](xcb_atom_t a) {
       return std::find(std::begin(dropped), std::end(dropped), a) != std::end(dropped);
     });
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32,
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.protocols, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(kept.size()), kept.data());
   }
   xcb_flush(c);
@@ -83,7 +92,7 @@ void RequestAllDesktops(std::uintptr_t window) {
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
   event.window = static_cast<xcb_window_t>(window);
-  event.type = Atom(c, "_NET_WM_DESKTOP");
+  event.type = GetFrameAtoms(c).desktop;
   event.data.data32[0] = kAllDesktops;
   event.data.data32[1] = 1;  // source: a normal application
   xcb_send_event(c, 0, Root(c),

@@ -10,13 +10,6 @@ namespace somorea::platform::qt::x11 {
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-  const auto reply = Owned(xcb_intern_atom_reply(c, cookie, nullptr));
-  if (!reply) return XCB_ATOM_NONE;
-  return reply->atom;
-}
-
 struct Atoms {
   xcb_atom_t state = XCB_ATOM_NONE;
   xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
@@ -32,19 +25,17 @@ struct Atoms {
 
 const Atoms& GetAtoms(xcb_connection_t* c) {
   static const Atoms atoms = [c] {
-    Atoms a;
-    a.state = Atom(c, "_NET_WM_STATE");
-    a.skipTaskbar = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-    a.skipPager = Atom(c, "_NET_WM_STATE_SKIP_PAGER");
-    // Plasma's window switcher (Alt+Tab) lists every window without this one.
-    a.skipSwitcher = Atom(c, "_KDE_NET_WM_STATE_SKIP_SWITCHER");
-    a.above = Atom(c, "_NET_WM_STATE_ABOVE");
-    a.sticky = Atom(c, "_NET_WM_STATE_STICKY");
-    a.demandsAttention = Atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION");
-    a.supported = Atom(c, "_NET_SUPPORTED");
-    a.moveResize = Atom(c, "_NET_WM_MOVERESIZE");
-    a.clientLeader = Atom(c, "WM_CLIENT_LEADER");
-    return a;
+    // Plasma's window switcher (Alt+Tab) lists every window without
+    // _KDE_NET_WM_STATE_SKIP_SWITCHER.
+    const auto [state, skipTaskbar, skipPager, skipSwitcher, above, sticky, demandsAttention,
+                supported, moveResize, clientLeader] =
+        InternAtoms<10>(
+            c, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                "_KDE_NET_WM_STATE_SKIP_SWITCHER", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY",
+                "_NET_WM_STATE_DEMANDS_ATTENTION", "_NET_SUPPORTED", "_NET_WM_MOVERESIZE",
+                "WM_CLIENT_LEADER"});
+    return Atoms{state,  skipTaskbar,      skipPager, skipSwitcher, above,
+                 sticky, demandsAttention, supported, moveResize,   clientLeader};
   }();
   return atoms;
 }

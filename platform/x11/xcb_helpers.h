@@ -5,7 +5,9 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace somorea::platform::qt::x11 {
@@ -37,6 +39,23 @@ using Reply = std::unique_ptr<T, FreeReply>;
 template <typename T>
 Reply<T> Owned(T* reply) {
   return Reply<T>(reply);
+}
+
+// The atoms of the names, all asked for before any answer is read: one round trip for all of
+// them (XCB_ATOM_NONE for one the server does not answer).
+template <std::size_t N>
+std::array<xcb_atom_t, N> InternAtoms(xcb_connection_t* c,
+                                      const std::array<const char*, N>& names) {
+  std::array<xcb_intern_atom_cookie_t, N> cookies{};
+  for (std::size_t i = 0; i < N; ++i) {
+    cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+  }
+  std::array<xcb_atom_t, N> atoms{};
+  for (std::size_t i = 0; i < N; ++i) {
+    const auto reply = Owned(xcb_intern_atom_reply(c, cookies[i], nullptr));
+    atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+  return atoms;
 }
 
 }  // namespace somorea::platform::qt::x11

@@ -24,6 +24,10 @@ class RestoreAt96Dpi(DesktopTest):
         # The picture covers the frame: its corners are the photo's colour.
         self.assertColour(self.desk.pixel(96, 40), (255, 0, 0))
         self.assertColour(self.desk.pixel(295, 189), (255, 0, 0))
+        # The program's icon comes to the frame once the start is through.
+        wait_for(lambda: "Icon (32 x 32)" in self.desk.x(["xprop", "-id", str(frame),
+                                                           "_NET_WM_ICON"]),
+                 what="the frame's icon")
         self.desk.screenshot("startup-restored")
 
     def test_restored_photos_show_on_their_frames_and_in_the_preview(self):
