@@ -56,15 +56,12 @@ std::optional<int> HandOverTo(SingleInstance& instance, const CommandLine& line)
   const bool mayRunHere = !menu || line.menu == tray::MenuCommand::kChange;
   // A plain start's running copy brings its window to the front on this start's account: the
   // time stamp says when the user started it.
-  std::string request;
-  if (photos) {
-    request = tray::OpenRequestLine(line.files.front());
-  } else if (menu) {
-    request = tray::MenuRequestLine(line.menu);
-  } else {
+  const auto request = [&]() -> std::string {
+    if (photos) return tray::OpenRequestLine(line.files.front());
+    if (menu) return tray::MenuRequestLine(line.menu);
     const std::uint32_t now = x11::ServerTime();
-    request = tray::ShowRequestLine(now != 0 ? std::to_string(now) : std::string());
-  }
+    return tray::ShowRequestLine(now != 0 ? std::to_string(now) : std::string());
+  };
   switch (instance.claim(request, mayRunHere)) {
     case SingleInstance::Claim::kRunHere: {
       // Only the copy needs the display: a command handed over works without one (over SSH).

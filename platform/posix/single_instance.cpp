@@ -165,6 +165,16 @@ bool SendRequest(const sockaddr_un& address, const std::string& request) {
 }  // namespace
 
 SingleInstance::Claim SingleInstance::claim(const std::string& request, bool mayRunHere) {
+  return claim([&request] { return request; }, mayRunHere);
+}
+
+SingleInstance::Claim SingleInstance::claim(const std::function<std::string()>& makeRequest,
+                                            bool mayRunHere) {
+  std::string request;
+  const auto send = [&](const sockaddr_un& to) {
+    if (request.empty()) request = makeRequest();
+    return SendRequest(to, request);
+  };
   sockaddr_un address;
   if (impl_->folder < 0 || !Address(impl_->folder, impl_->name, address)) return Claim::kRunHere;
   impl_->lock = ::openat(impl_->folder, (impl_->name + ".lock").c_str(),
@@ -187,12 +197,12 @@ SingleInstance::Claim SingleInstance::claim(const std::string& request, bool may
     }
     if (errno != EWOULDBLOCK && errno != EINTR) {
       // A file system without locks: the socket alone tells of a running copy.
-      if (SendRequest(address, request)) return Claim::kHandedOver;
+      if (send(address)) return Claim::kHandedOver;
       impl_->bind(address);
       return Claim::kRunHere;
     }
     // Another start holds the lock: it is the copy, and it listens from the moment it has it.
-    if (SendRequest(address, request)) return Claim::kHandedOver;
+    if (send(address)) return Claim::kHandedOver;
     if (std::chrono::steady_clock::now() > deadline) return Claim::kNoAnswer;
     std::this_thread::sleep_for(kReachRetry);
   }

@@ -28,6 +28,9 @@ class SingleInstance {
   // Becomes the copy of this start directory, or hands the request line (one line, ending in
   // "\n") to the one that runs. With mayRunHere false, a start that finds none takes nothing.
   Claim claim(const std::string& request, bool mayRunHere = true);
+  // The same, the request line made only once a running copy is found to take it (a plain
+  // start's time stamp costs the start that becomes the copy nothing).
+  Claim claim(const std::function<std::string()>& request, bool mayRunHere = true);
   // After kHandedOver: one more request line for the same copy; false when it was not taken.
   bool handOverMore(const std::string& request);
   // Serves later starts, from the next turn of the message loop: each one's request line runs

@@ -32,7 +32,7 @@ bool Supported(xcb_connection_t* c, xcb_atom_t atom) {
 }  // namespace
 
 std::uint32_t ServerTime() {
-  if (!Connection()) return 0;
+  // Asked before Qt is there: a connection of its own.
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(c)) {
     xcb_disconnect(c);

@@ -1,8 +1,10 @@
 """A second start in the same directory shows the running copy's settings window: the way in on
 a desktop without a tray."""
 
+import fcntl
 import hashlib
 import os
+import re
 import signal
 import socket
 import stat
@@ -35,6 +37,30 @@ class SecondStart(DesktopTest):
         # The running copy still owns photo.ini: ending it writes the layout once.
         first.terminate()
         self.assertEqual(first.ini().count(b"\r\n"), 5)
+
+    def test_a_plain_second_start_hands_over_the_time_it_was_started_at(self):
+        # A listener in the running copy's place, holding its lock, hears what a plain start
+        # asks: the time stamp is what lets a window manager that guards the focus bring the
+        # copy's window to the front on the user's account.
+        start_dir = tempfile.mkdtemp(prefix="somorea-run-", dir=self.desk.home)
+        path = os.path.join(self.desk.home, socket_name(start_dir))
+        lock = open(path + ".lock", "w")
+        self.addCleanup(lock.close)
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(listener.close)
+        listener.bind(path)
+        self.addCleanup(lambda: os.path.lexists(path) and os.unlink(path))
+        listener.listen(1)
+        listener.settimeout(20)
+        start = subprocess.Popen([os.path.abspath(BIN)], cwd=start_dir, env=self.desk.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        conn, _ = listener.accept()
+        with conn, conn.makefile("rb") as asked:
+            line = asked.readline()
+        _, err = start.communicate(timeout=20)
+        self.assertEqual(start.returncode, 0, err)
+        self.assertRegex(line.decode(), r"^\S+ [1-9][0-9]*\n$")
 
     def test_another_directory_starts_a_copy_of_its_own(self):
         first = self.start()
