@@ -64,15 +64,12 @@ class WaylandSession(Desktop):
                     "exec sleep 100000\n")
         os.chmod(reporter, 0o755)
         self.log = open(os.path.join(self.home, "compositor.log"), "wb")
+        command = [*self.command(), reporter] if self.runs_command else self.command()
         self.compositor = subprocess.Popen(
-            ["dbus-run-session", "--", *self.command(), reporter], env=self.environment(base),
+            ["dbus-run-session", "--", *command], env=self.environment(base),
             cwd=self.home, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         try:
-            wait_for(lambda: os.path.exists(env_file) or self.compositor.poll() is not None,
-                     30, what=f"{self.name} and its XWayland")
-            if not os.path.exists(env_file):
-                raise RuntimeError(f"{self.name} ended: {self.log_text()[-2000:]}")
-            session = _read_env(env_file)
+            session = self.session_environment(env_file)
             self.env = dict(base)
             for key in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
                 if key in session:
@@ -86,8 +83,19 @@ class WaylandSession(Desktop):
             raise
 
     # --- what each compositor sets ---
+    # Whether the compositor runs the command given after its own options once it is up.
+    runs_command = True
+
     def command(self):
         raise NotImplementedError
+
+    def session_environment(self, env_file):
+        """The session's displays and bus, as the command the compositor ran wrote them."""
+        wait_for(lambda: os.path.exists(env_file) or self.compositor.poll() is not None,
+                 30, what=f"{self.name} and its XWayland")
+        if not os.path.exists(env_file):
+            raise RuntimeError(f"{self.name} ended: {self.log_text()[-2000:]}")
+        return _read_env(env_file)
 
     def environment(self, base):
         return base
@@ -365,6 +373,73 @@ class MutterSession(WaylandSession):
         self._sync()
 
 
+class GnomeShellSession(MutterSession):
+    """GNOME Shell headless: Mutter with the shell's own effects, input and screen as Mutter's.
+    The shell runs no command of its own once it is up, so the session's X display is read from
+    the XWayland it starts; the shell reads the seat from logind on the system bus wherever
+    systemd's seats are present, and a private bus stands in for it."""
+
+    name = "gnome"
+    runs_command = False
+
+    def command(self):
+        return ["gnome-shell", "--wayland", "--headless", "--virtual-monitor",
+                f"{WIDTH}x{HEIGHT}", "--wayland-display", self.socket]
+
+    def environment(self, base):
+        address = os.path.join(self.home, "system-bus")
+        self.system_bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nosyslog", f"--address=unix:path={address}"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(self.system_bus)
+        wait_for(lambda: os.path.exists(address), 10, what="the private system bus")
+        return dict(base, DBUS_SYSTEM_BUS_ADDRESS=f"unix:path={address}")
+
+    def _session_process(self, program):
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if os.getsid(int(pid)) != self.compositor.pid:
+                    continue
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    argv = [a.decode() for a in f.read().split(b"\0")]
+            except (OSError, ProcessLookupError):
+                continue
+            if os.path.basename(argv[0]) == program:
+                return int(pid), argv
+        return None
+
+    def session_environment(self, env_file):
+        wait_for(lambda: self._session_process("Xwayland") or self.compositor.poll() is not None,
+                 30, what=f"{self.name} and its XWayland")
+        found = self._session_process("Xwayland")
+        if not found:
+            raise RuntimeError(f"{self.name} ended: {self.log_text()[-2000:]}")
+        argv = found[1]
+        shell, _ = self._session_process("gnome-shell")
+        with open(f"/proc/{shell}/environ", "rb") as f:
+            started = dict(v.decode().partition("=")[::2] for v in f.read().split(b"\0") if v)
+        session = {"DISPLAY": argv[1], "XAUTHORITY": argv[argv.index("-auth") + 1],
+                   "WAYLAND_DISPLAY": self.socket,
+                   "DBUS_SESSION_BUS_ADDRESS": started["DBUS_SESSION_BUS_ADDRESS"]}
+        env = dict(os.environ, **session)
+        wait_for(lambda: subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL).returncode == 0,
+                 30, what="the shell's XWayland")
+        return session
+
+    def started(self):
+        super().started()
+        # The shell starts in its overview: Escape leaves it for the desktop, whose background
+        # then fills the screen's side as well as its middle.
+        import dbus
+        escape = dbus.UInt32(0xFF1B)
+        self.session.NotifyKeyboardKeysym(escape, True)
+        self.session.NotifyKeyboardKeysym(escape, False)
+        self._sync()
+        wait_for(lambda: self.screenshot().pixel(20, HEIGHT // 2) == self.screenshot().pixel(
+            WIDTH // 2, HEIGHT // 2), 10, interval=0.2, what="the shell's desktop")
+
+
 class Screen:
     """The screen's pixels, from a raw image of a byte order given by its channels' offsets."""
 
@@ -395,14 +470,16 @@ def read_pipe_while(call):
     return data[0]
 
 
-SESSIONS = {"kwin": KWinSession, "mutter": MutterSession}
+SESSIONS = {"kwin": KWinSession, "mutter": MutterSession, "gnome": GnomeShellSession}
 
 
 def runnable(kind):
     """Why a session of the kind cannot run here, or None."""
     needs = {"kwin": ["kwin_wayland", "Xwayland", "dbus-run-session", "weston-terminal"],
              "mutter": ["mutter", "Xwayland", "dbus-run-session", "weston-terminal", "pipewire",
-                        "wireplumber", "gst-launch-1.0"]}[kind]
+                        "wireplumber", "gst-launch-1.0"],
+             "gnome": ["gnome-shell", "Xwayland", "dbus-run-session", "dbus-daemon",
+                       "weston-terminal", "pipewire", "wireplumber", "gst-launch-1.0"]}[kind]
     missing = [n for n in needs if not shutil.which(n)]
     if kind == "kwin" and not FAKE_INPUT:
         missing.append("the fake-input client (SOMOREA_FAKE_INPUT)")
