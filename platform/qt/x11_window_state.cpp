@@ -24,6 +24,7 @@ struct Atoms {
   xcb_atom_t skipPager = XCB_ATOM_NONE;
   xcb_atom_t skipSwitcher = XCB_ATOM_NONE;
   xcb_atom_t above = XCB_ATOM_NONE;
+  xcb_atom_t below = XCB_ATOM_NONE;
   xcb_atom_t demandsAttention = XCB_ATOM_NONE;
   xcb_atom_t supported = XCB_ATOM_NONE;
   xcb_atom_t moveResize = XCB_ATOM_NONE;
@@ -39,6 +40,7 @@ const Atoms& GetAtoms(xcb_connection_t* c) {
     // Plasma's window switcher (Alt+Tab) lists every window without this one.
     a.skipSwitcher = Atom(c, "_KDE_NET_WM_STATE_SKIP_SWITCHER");
     a.above = Atom(c, "_NET_WM_STATE_ABOVE");
+    a.below = Atom(c, "_NET_WM_STATE_BELOW");
     a.demandsAttention = Atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION");
     a.supported = Atom(c, "_NET_SUPPORTED");
     a.moveResize = Atom(c, "_NET_WM_MOVERESIZE");
@@ -181,6 +183,12 @@ void RequestAbove(std::uintptr_t window, bool above) {
   xcb_connection_t* c = Connection();
   if (!c) return;
   RequestState(c, static_cast<xcb_window_t>(window), GetAtoms(c).above, above);
+}
+
+void RequestBelow(std::uintptr_t window, bool below) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  RequestState(c, static_cast<xcb_window_t>(window), GetAtoms(c).below, below);
 }
 
 void DeclineAttention(std::uintptr_t window) {

@@ -193,9 +193,9 @@ class FramesOnWayland:
                       for x in range(110, 390, 2) for y in range(210, 390, 2))
         self.assertGreater(changed, 50)
         self.assertFalse(self.desk.mapped(self.frame))
-        # Where the compositor leaves a shaped-away window off the screen, the frame vanishes
-        # mapped: no new window for it, so no open or close effect at each vanish and return.
-        self.assertEqual(self.desk.viewable(self.frame), self.vanishes_mapped)
+        # The frame vanishes mapped: no new window for the compositor, so no open or close
+        # effect at each vanish and return.
+        self.assertTrue(self.desk.viewable(self.frame))
 
     def test_operations_menu_reached_without_a_tray(self):
         # Neither headless compositor has a tray: the menu's commands from the command line.
@@ -253,12 +253,14 @@ class FramesOnWayland:
 
 class KWin(FramesOnWayland, unittest.TestCase):
     kind = "kwin"
-    vanishes_mapped = True
 
 
 class Mutter(FramesOnWayland, unittest.TestCase):
     kind = "mutter"
-    vanishes_mapped = False
+
+
+class GnomeShell(FramesOnWayland, unittest.TestCase):
+    kind = "gnome"
 
 
 class X11DesktopThatNamesAWaylandDisplay(unittest.TestCase):
