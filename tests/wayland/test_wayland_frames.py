@@ -197,6 +197,23 @@ class FramesOnWayland:
         # effect at each vanish and return.
         self.assertTrue(self.desk.viewable(self.frame))
 
+    def test_a_frame_returns_whole_and_in_place(self):
+        # Every colour the frame's middle takes on the screen, from the compositor: the first
+        # change after the pointer leaves is the photo at full colour, at its place; an open
+        # effect would fade or grow the frame in through other colours first.
+        self.pin()
+        watch = self.desk.watch(250, 300)
+        self.addCleanup(watch.stop)
+        for _ in range(3):
+            self.enter(250, 300)
+            self.looks(250, 300, None)
+            time.sleep(0.2)
+            start = time.monotonic()
+            self.desk.move(1000, 900)
+            self.assertIsNotNone(watch.first(start, lambda rgb: rgb == RED), watch.since(start))
+            self.assertEqual([rgb for _, rgb in watch.since(start)][1], RED)
+            self.assertEqual(self.desk.geometry(self.frame)[:4], FRAME)
+
     def test_operations_menu_reached_without_a_tray(self):
         # Neither headless compositor has a tray: the menu's commands from the command line.
         self.pin()

@@ -53,7 +53,7 @@ class WaylandSession(Desktop):
         env_file = os.path.join(self.home, "session.env")
         base = {k: v for k, v in os.environ.items()
                 if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM",
-                             "DBUS_SESSION_BUS_ADDRESS")}
+                             "DBUS_SESSION_BUS_ADDRESS", "PIPEWIRE_RUNTIME_DIR")}
         base.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
                     XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                     XDG_SESSION_TYPE="wayland", LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -186,6 +186,10 @@ class WaylandSession(Desktop):
         """The whole screen, with native and X windows: a Screen."""
         raise NotImplementedError
 
+    def watch(self, x, y):
+        """A PixelWatch of the screen's pixel at (x, y), from now until it is stopped."""
+        raise NotImplementedError
+
     # --- native windows ---
     def native_terminal(self, width, height):
         """A native Wayland window (weston-terminal), its size in pixels; its place is the
@@ -235,6 +239,18 @@ class KWinSession(WaylandSession):
             dbus_interface="org.kde.KWin.ScreenShot2"))
         # 32-bit ARGB words, little-endian: blue, green, red, alpha.
         return Screen(raw, 4, 2, 1, 0)
+
+    def watch(self, x, y):
+        import dbus
+        bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        shots = bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2")
+
+        def pixel():
+            raw = read_pipe_while(lambda fd: shots.CaptureArea(
+                x, y, 1, 1, {"native-resolution": True}, dbus.types.UnixFd(fd),
+                dbus_interface="org.kde.KWin.ScreenShot2"))
+            return raw[2], raw[1], raw[0]
+        return PolledPixelWatch(pixel)
 
     def move(self, x, y):
         self._send(f"abs {x} {y}")
@@ -298,13 +314,18 @@ class MutterSession(WaylandSession):
     def _start_screencast(self):
         """The screen through mutter's screen-cast service: a PipeWire stream of the monitor,
         read one frame at a time with GStreamer."""
+        self.node, _ = self._cast_stream()
+
+    def _cast_stream(self):
+        """A new screen cast of the monitor: its PipeWire node, and its session to stop."""
         import dbus
         from dbus.mainloop.glib import DBusGMainLoop
         from gi.repository import GLib
         service = "org.gnome.Mutter.ScreenCast"
-        bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"],
-                                     mainloop=DBusGMainLoop())
-        self.cast_bus = bus
+        if not getattr(self, "cast_bus", None):
+            self.cast_bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"],
+                                                   mainloop=DBusGMainLoop())
+        bus = self.cast_bus
         manager = bus.get_object(service, "/org/gnome/Mutter/ScreenCast")
         path = manager.CreateSession({}, dbus_interface=service)
         session = dbus.Interface(bus.get_object(service, path), service + ".Session")
@@ -318,7 +339,7 @@ class MutterSession(WaylandSession):
         loop.run()
         if not nodes:
             raise RuntimeError("mutter's screen cast gave no stream")
-        self.node = nodes[0]
+        return nodes[0], session
 
     def screenshot(self):
         raw = read_pipe_while(lambda fd: subprocess.run(
@@ -327,14 +348,22 @@ class MutterSession(WaylandSession):
             env=self.env, pass_fds=(fd,), stdout=subprocess.DEVNULL, timeout=30, check=True))
         return Screen(raw, 3, 0, 1, 2)
 
+    def watch(self, x, y):
+        node, session = self._cast_stream()
+        return CastPixelWatch(self.runtime, node, x, y, session.Stop)
+
     def _relative(self, dx, dy):
         import dbus
         self.session.NotifyPointerMotionRelative(dbus.Double(dx), dbus.Double(dy))
 
+    # The corner the pointer is first pushed into.
+    corner = (0, 0)
+
     def move(self, x, y):
         if self.at is None:
-            self._relative(-4 * WIDTH, -4 * HEIGHT)
-            self.at = (0, 0)
+            self._relative(4 * WIDTH if self.corner[0] else -4 * WIDTH,
+                           4 * HEIGHT if self.corner[1] else -4 * HEIGHT)
+            self.at = self.corner
         self._relative(x - self.at[0], y - self.at[1])
         self.at = (x, y)
         self._sync()
@@ -381,6 +410,8 @@ class GnomeShellSession(MutterSession):
 
     name = "gnome"
     runs_command = False
+    # Not the top-left one: the shell opens its overview when the pointer hits it.
+    corner = (WIDTH - 1, HEIGHT - 1)
 
     def command(self):
         return ["gnome-shell", "--wayland", "--headless", "--virtual-monitor",
@@ -449,6 +480,98 @@ class Screen:
     def pixel(self, x, y):
         i = self.step * (y * WIDTH + x)
         return tuple(self.data[i + o] for o in self.offsets)
+
+
+class PixelWatch:
+    """The colours one pixel of the screen took, each with the time (time.monotonic()) it was
+    seen at; seen is appended to as the screen changes."""
+
+    def __init__(self):
+        self.seen = []
+        self.lock = threading.Lock()
+
+    def record(self, rgb):
+        with self.lock:
+            if not self.seen or self.seen[-1][1] != rgb:
+                self.seen.append((time.monotonic(), rgb))
+
+    def since(self, start):
+        """The colours seen since the time start: the colour then, and each change after it."""
+        with self.lock:
+            before = [c for c in self.seen if c[0] < start][-1:]
+            return before + [c for c in self.seen if c[0] >= start]
+
+    def first(self, start, wanted, timeout=2.0):
+        """The time of the first colour since start that wanted(rgb) accepts, or None."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            for at, rgb in self.since(start):
+                if at >= start and wanted(rgb):
+                    return at
+            time.sleep(0.002)
+        return None
+
+
+class PolledPixelWatch(PixelWatch):
+    """Asks for the pixel again and again, each answer timed as it arrives."""
+
+    def __init__(self, pixel):
+        super().__init__()
+        self.running = True
+        self.thread = threading.Thread(target=self._poll, args=(pixel,), daemon=True)
+        self.thread.start()
+
+    def _poll(self, pixel):
+        while self.running:
+            self.record(pixel())
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+
+
+class CastPixelWatch(PixelWatch):
+    """Mutter's screen cast, frame by frame: the compositor sends a frame each time it paints
+    the screen anew, so every colour the pixel took on the screen is seen, each as it arrives."""
+
+    def __init__(self, runtime, node, x, y, stop_cast):
+        super().__init__()
+        self.stop_cast = stop_cast
+        import gi
+        gi.require_version("Gst", "1.0")
+        from gi.repository import Gst
+        Gst.init(None)
+        # PipeWire's client finds the session's server through the environment, read as the
+        # stream connects; it must not outlive that, or later sessions would inherit it.
+        os.environ["PIPEWIRE_RUNTIME_DIR"] = runtime
+        self.pipeline = Gst.parse_launch(
+            f"pipewiresrc path={node} always-copy=true ! videoconvert ! "
+            "video/x-raw,format=RGB ! appsink name=sink emit-signals=true sync=false")
+        sink = self.pipeline.get_by_name("sink")
+
+        def sample(appsink):
+            got = appsink.emit("pull-sample")
+            width = got.get_caps().get_structure(0).get_value("width")
+            stride = (width * 3 + 3) & ~3
+            buffer = got.get_buffer()
+            ok, info = buffer.map(Gst.MapFlags.READ)
+            if ok:
+                i = y * stride + x * 3
+                self.record(tuple(info.data[i:i + 3]))
+                buffer.unmap(info)
+            return Gst.FlowReturn.OK
+
+        sink.connect("new-sample", sample)
+        try:
+            self.pipeline.set_state(Gst.State.PLAYING)
+            wait_for(lambda: self.seen, 10, what="the screen cast's first frame")
+        finally:
+            del os.environ["PIPEWIRE_RUNTIME_DIR"]
+
+    def stop(self):
+        from gi.repository import Gst
+        self.pipeline.set_state(Gst.State.NULL)
+        self.stop_cast()
 
 
 def read_pipe_while(call):
