@@ -5,7 +5,9 @@ map → its colour on the screen of the same compositor. The screen is the compo
 Mutter and GNOME Shell its screen cast, which sends a frame each time the screen is painted
 anew; on KWin one-pixel captures, asked for one after another. Prints one JSON object: for each
 desktop the show and map times (ms), the trials whose first changed colour was not the final
-one (an effect playing), or why it did not run.
+one (an effect playing), the compositor's floor (the same window, mapped, turned from fully
+transparent to opaque: an X change and nothing else, through the compositor and its screen to
+the reader), or why it did not run.
 
 Run on Debian's Python (the sessions reach the compositors through python3-dbus):
     wayland_show.py TRIALS XPROBE KIND..."""
@@ -100,6 +102,11 @@ def ordinary_map(desk, xprobe, trials):
             if peer.stdout.readline().strip() != "ok":
                 raise RuntimeError(f"xprobe window: {line}")
 
+        def gone():
+            wait_for(lambda: near(watch.since(time.monotonic())[-1][1], background), 3,
+                     interval=0.01, what="the ordinary window gone from the screen")
+            time.sleep(0.3)
+
         for _ in range(trials):
             start = time.monotonic()
             send("map")
@@ -108,14 +115,23 @@ def ordinary_map(desk, xprobe, trials):
             effects += effect
             time.sleep(0.3)
             send("unmap")
-            wait_for(lambda: near(watch.since(time.monotonic())[-1][1], background), 3,
-                     interval=0.01, what="the ordinary window gone from the screen")
-            time.sleep(0.3)
+            gone()
+        send("map")
+        timed(watch, time.monotonic(), want, background)
+        time.sleep(0.5)
+        floor = []
+        for _ in range(trials):
+            send("clear")
+            gone()
+            start = time.monotonic()
+            send("opaque")
+            floor.append(timed(watch, start, want, background)[0])
+            time.sleep(0.2)
     finally:
         watch.stop()
         peer.kill()
         peer.wait()
-    return maps, effects
+    return maps, effects, floor
 
 
 def measure(kind, trials, xprobe):
@@ -129,9 +145,9 @@ def measure(kind, trials, xprobe):
         shows, show_effects = frame_show(desk, program, frame, trials)
         program.proc.kill()
         program.proc.wait()
-        maps, map_effects = ordinary_map(desk, xprobe, trials)
+        maps, map_effects, floor = ordinary_map(desk, xprobe, trials)
         return {"show": shows, "show_effects": show_effects, "map": maps,
-                "map_effects": map_effects}
+                "map_effects": map_effects, "floor": floor}
     finally:
         if program and program.proc.poll() is None:
             program.proc.kill()

@@ -20,9 +20,10 @@
 //       as its background, mapped and unmapped in turn; prints map_ms (XMapWindow -> the colour
 //       on the screen at its centre).
 //   xprobe window COLOUR X:Y
-//       The same window, mapped and unmapped as lines on stdin say ("map", "unmap"); prints "ok"
-//       once the X server has done each, for a caller that reads the screen in its own way (the
-//       compositor's, on a Wayland desktop).
+//       The same window, mapped and unmapped as lines on stdin say ("map", "unmap"), or made
+//       fully transparent and opaque again while mapped ("clear", "opaque":
+//       _NET_WM_WINDOW_OPACITY); prints "ok" once the X server has done each, for a caller that
+//       reads the screen in its own way (the compositor's, on a Wayland desktop).
 //   xprobe keywatch KEYSYM X Y COLOUR TIMEOUT_S [WID [FILE]]
 //       Presses and releases a key (XTest) and prints ms until pixel (X, Y) shows COLOUR, until
 //       window WID (the dialog the key closes) is unmapped, and (inotify) until FILE is opened
@@ -30,6 +31,7 @@
 //   xprobe move CX:CY RX:RY SECONDS HZ
 //       Moves the pointer (XTest, as a mouse would) HZ times a second for SECONDS around the
 //       ellipse of centre CX:CY and radii RX:RY, one turn a second; prints moves=N.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -375,9 +377,16 @@ int WindowOnStdin(int argc, char** argv) {
   ParsePoint(argv[3], &x, &y);
   Screen s;
   const Window w = OrdinaryWindow(s, ParseColour(argv[2]), x, y);
+  const Atom opacity = XInternAtom(s.d(), "_NET_WM_WINDOW_OPACITY", False);
   for (std::string line; std::getline(std::cin, line);) {
     if (line == "map") XMapWindow(s.d(), w);
     if (line == "unmap") XUnmapWindow(s.d(), w);
+    if (line == "clear") {
+      const long transparent = 0;
+      XChangeProperty(s.d(), w, opacity, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&transparent), 1);
+    }
+    if (line == "opaque") XDeleteProperty(s.d(), w, opacity);
     XSync(s.d(), False);
     std::printf("ok\n");
     std::fflush(stdout);

@@ -520,6 +520,7 @@ class PolledPixelWatch(PixelWatch):
         self.running = True
         self.thread = threading.Thread(target=self._poll, args=(pixel,), daemon=True)
         self.thread.start()
+        wait_for(lambda: self.seen, 10, what="the first capture")
 
     def _poll(self, pixel):
         while self.running:
@@ -544,20 +545,22 @@ class CastPixelWatch(PixelWatch):
         # PipeWire's client finds the session's server through the environment, read as the
         # stream connects; it must not outlive that, or later sessions would inherit it.
         os.environ["PIPEWIRE_RUNTIME_DIR"] = runtime
+        # Mutter's own pixel format, read as it comes: no conversion, no copy, so that a frame
+        # is seen as soon as it arrives.
         self.pipeline = Gst.parse_launch(
-            f"pipewiresrc path={node} always-copy=true ! videoconvert ! "
-            "video/x-raw,format=RGB ! appsink name=sink emit-signals=true sync=false")
+            f"pipewiresrc path={node} ! video/x-raw,format=BGRx ! "
+            "appsink name=sink emit-signals=true sync=false")
         sink = self.pipeline.get_by_name("sink")
 
         def sample(appsink):
             got = appsink.emit("pull-sample")
             width = got.get_caps().get_structure(0).get_value("width")
-            stride = (width * 3 + 3) & ~3
             buffer = got.get_buffer()
             ok, info = buffer.map(Gst.MapFlags.READ)
             if ok:
-                i = y * stride + x * 3
-                self.record(tuple(info.data[i:i + 3]))
+                i = 4 * (y * width + x)
+                blue, green, red = info.data[i:i + 3]
+                self.record((red, green, blue))
                 buffer.unmap(info)
             return Gst.FlowReturn.OK
 
