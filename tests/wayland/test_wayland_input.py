@@ -1,5 +1,5 @@
 """What a pinned, hidden frame does to the input meant for the native windows around it on a
-Wayland desktop (KWin and Mutter, headless, with their own input): a maximized native window
+Wayland desktop (KWin, Mutter and GNOME Shell, headless, with their own input): a maximized native window
 records every button, wheel notch and touch it gets, and each case checks what reached it."""
 
 import os

@@ -1,4 +1,4 @@
-"""Headless Wayland sessions for tests: KWin and Mutter, each with its XWayland, a D-Bus
+"""Headless Wayland sessions for tests: KWin, Mutter and GNOME Shell, each with its XWayland, a D-Bus
 session of its own and real compositor input (not XTest, which XWayland never hands to the
 compositor). The program runs on the session's XWayland as it does on a user's desktop.
 
