@@ -1,7 +1,8 @@
-"""Frames on Wayland desktops (KWin, Mutter and GNOME Shell, headless), as X11 windows of the session's
-XWayland, driven with the compositor's own pointer: placed where photo.ini says, pinned above a
-native window, vanishing under the pointer and back once it leaves (also when it leaves onto a
-native window, where XWayland cannot follow it), dragged exactly, and saved on SIGTERM."""
+"""Frames on Wayland desktops (KWin, Mutter and GNOME Shell, headless), as X11 windows of the
+session's XWayland, driven with the compositor's own pointer: placed where photo.ini says,
+pinned above a native window, vanishing under the pointer and back once it leaves (also when it
+leaves onto a native window, where XWayland cannot follow it), dragged exactly, and saved on
+SIGTERM."""
 
 import os
 import re

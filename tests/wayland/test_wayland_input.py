@@ -1,6 +1,7 @@
 """What a pinned, hidden frame does to the input meant for the native windows around it on a
-Wayland desktop (KWin, Mutter and GNOME Shell, headless, with their own input): a maximized native window
-records every button, wheel notch and touch it gets, and each case checks what reached it."""
+Wayland desktop (KWin, Mutter and GNOME Shell, headless, with their own input): a maximized
+native window records every button, wheel notch and touch it gets, and each case checks what
+reached it."""
 
 import os
 import subprocess

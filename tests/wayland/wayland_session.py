@@ -1,5 +1,5 @@
-"""Headless Wayland sessions for tests: KWin, Mutter and GNOME Shell, each with its XWayland, a D-Bus
-session of its own and real compositor input (not XTest, which XWayland never hands to the
+"""Headless Wayland sessions for tests: KWin, Mutter and GNOME Shell, each with its XWayland, a
+D-Bus session of its own and real compositor input (not XTest, which XWayland never hands to the
 compositor). The program runs on the session's XWayland as it does on a user's desktop.
 
 A session is a desktop.Desktop whose X display is the session's XWayland, so the X helpers
@@ -420,7 +420,8 @@ class GnomeShellSession(MutterSession):
     def environment(self, base):
         address = os.path.join(self.home, "system-bus")
         self.system_bus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nosyslog", f"--address=unix:path={address}"],
+            ["dbus-daemon", "--session", "--nofork", "--nosyslog",
+             f"--address=unix:path={address}"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(self.system_bus)
         wait_for(lambda: os.path.exists(address), 10, what="the private system bus")
