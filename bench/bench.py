@@ -371,6 +371,19 @@ class Bench:
         self.note(f"wayland, a frame vanished: {result}")
         return result
 
+    def wayland_show(self, trials):
+        """Pointer out → photo on the screen on the Wayland desktops, against an ordinary X11
+        window's map there, and the compositor's floor (bench/wayland_show.py)."""
+        env = dict(os.environ, SOMOREA_BIN=self.args.somorea)
+        fake = os.path.join(self.args.tools, "wayland", "fake_input")
+        if os.path.exists(fake):
+            env["SOMOREA_FAKE_INPUT"] = fake
+        out = run(["/usr/bin/python3", os.path.join(HERE, "wayland_show.py"), str(trials),
+                   self.xprobe, "kwin", "mutter", "gnome"], env=env, timeout=1800)
+        result = json.loads(out.splitlines()[-1])
+        self.note(f"wayland, pointer out → photo on the screen: {result}")
+        return result
+
     def hide_show(self, desk, wids, trials):
         """xprobe hide on the pinned frames: (hide ms, show ms), by the pixels on the screen."""
         inside = ",".join(f"{frame_place(n)[0] + 512}:{frame_place(n)[1] + 384}"
@@ -547,7 +560,8 @@ def main():
     ap.add_argument("--somorea", required=True)
     ap.add_argument("--tools", required=True)
     ap.add_argument("--data", required=True)
-    ap.add_argument("--only", default="startup,phones,idle,wayland,kwin,choice,memory")
+    ap.add_argument("--only",
+                    default="startup,phones,idle,wayland,wayland-show,kwin,choice,memory")
     ap.add_argument("--strict", action="store_true", help="exit 1 when a goal is not met")
     args = ap.parse_args()
     q = args.quick
@@ -619,6 +633,27 @@ def main():
                 figures.append(Figure(f"{label} (Wayland), wake-ups, same run", "per s", wake,
                                       None, "—", "0", bool(wake) and statistics.median(wake) == 0,
                                       1))
+        if "wayland-show" in only:
+            w = bench.wayland_show(20 if q else 50)
+            for kind, label in (("kwin", "KWin"), ("mutter", "Mutter"), ("gnome", "GNOME Shell")):
+                r = w.get(kind, {})
+                show, mapped, floor = r.get("show", []), r.get("map", []), r.get("floor", [])
+                name = f"{label} (Wayland), pointer out → photo on the screen (p95)"
+                if show:
+                    # Trials whose first change on the screen was not the final colour.
+                    name += (f"; an effect seen in {r['show_effects']} of {len(show)}, the "
+                             f"ordinary window's in {r['map_effects']} of {len(mapped)}")
+                if "skipped" in r:
+                    name += f" (not run: {r['skipped']})"
+                sp95 = percentile(show, 0.95) if show else None
+                figures.append(Figure(
+                    name, "ms", show, mapped, "an ordinary X11 window, map → on the screen (p95)",
+                    "p95 ≤ 50 ms, no effect", bool(show) and sp95 <= 50 and not r["show_effects"],
+                    value=sp95, peer_value=percentile(mapped, 0.95) if mapped else None))
+                figures.append(Figure(
+                    f"{label} (Wayland), floor: a mapped X11 window made opaque → on the screen "
+                    "(p95)", "ms", floor, None, "—", "—", None,
+                    value=percentile(floor, 0.95) if floor else None))
         if "kwin" in only:
             show, mapped = bench.kwin_show(20 if q else 50)
             sp95, mp95 = percentile(show, 0.95), percentile(mapped, 0.95)

@@ -19,6 +19,11 @@
 //       The yardstick: an ordinary managed window of its own, 200 x 200 at X:Y with the colour
 //       as its background, mapped and unmapped in turn; prints map_ms (XMapWindow -> the colour
 //       on the screen at its centre).
+//   xprobe window COLOUR X:Y
+//       The same window, mapped and unmapped as lines on stdin say ("map", "unmap"), or made
+//       fully transparent and opaque again while mapped ("clear", "opaque":
+//       _NET_WM_WINDOW_OPACITY); prints "ok" once the X server has done each, for a caller that
+//       reads the screen in its own way (the compositor's, on a Wayland desktop).
 //   xprobe keywatch KEYSYM X Y COLOUR TIMEOUT_S [WID [FILE]]
 //       Presses and releases a key (XTest) and prints ms until pixel (X, Y) shows COLOUR, until
 //       window WID (the dialog the key closes) is unmapped, and (inotify) until FILE is opened
@@ -26,6 +31,7 @@
 //   xprobe move CX:CY RX:RY SECONDS HZ
 //       Moves the pointer (XTest, as a mouse would) HZ times a second for SECONDS around the
 //       ellipse of centre CX:CY and radii RX:RY, one turn a second; prints moves=N.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -42,6 +48,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <random>
 #include <set>
@@ -310,14 +317,10 @@ int Hide(int argc, char** argv) {
   return 0;
 }
 
-int MapWatch(int argc, char** argv) {
-  if (argc < 5) return 2;
-  const Rgb colour = ParseColour(argv[2]);
-  int x, y;
-  ParsePoint(argv[3], &x, &y);
-  const int trials = std::atoi(argv[4]);
-  constexpr int kSide = 200;
-  Screen s;
+constexpr int kSide = 200;
+
+// An ordinary managed window, kSide square at (x, y), with the colour as its background.
+Window OrdinaryWindow(Screen& s, const Rgb& colour, int x, int y) {
   XColor c{};
   c.red = static_cast<unsigned short>(colour.r * 257);
   c.green = static_cast<unsigned short>(colour.g * 257);
@@ -331,6 +334,17 @@ int MapWatch(int argc, char** argv) {
   hints.width = hints.height = kSide;
   XSetWMNormalHints(s.d(), w, &hints);
   XStoreName(s.d(), w, "xprobe-mapwatch");
+  return w;
+}
+
+int MapWatch(int argc, char** argv) {
+  if (argc < 5) return 2;
+  const Rgb colour = ParseColour(argv[2]);
+  int x, y;
+  ParsePoint(argv[3], &x, &y);
+  const int trials = std::atoi(argv[4]);
+  Screen s;
+  const Window w = OrdinaryWindow(s, colour, x, y);
   const int cx = x + kSide / 2;
   const int cy = y + kSide / 2;
   for (int i = 0; i < trials; ++i) {
@@ -351,6 +365,31 @@ int MapWatch(int argc, char** argv) {
       return 1;
     }
     usleep(100 * 1000);
+  }
+  XDestroyWindow(s.d(), w);
+  XSync(s.d(), False);
+  return 0;
+}
+
+int WindowOnStdin(int argc, char** argv) {
+  if (argc < 4) return 2;
+  int x, y;
+  ParsePoint(argv[3], &x, &y);
+  Screen s;
+  const Window w = OrdinaryWindow(s, ParseColour(argv[2]), x, y);
+  const Atom opacity = XInternAtom(s.d(), "_NET_WM_WINDOW_OPACITY", False);
+  for (std::string line; std::getline(std::cin, line);) {
+    if (line == "map") XMapWindow(s.d(), w);
+    if (line == "unmap") XUnmapWindow(s.d(), w);
+    if (line == "clear") {
+      const long transparent = 0;
+      XChangeProperty(s.d(), w, opacity, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&transparent), 1);
+    }
+    if (line == "opaque") XDeleteProperty(s.d(), w, opacity);
+    XSync(s.d(), False);
+    std::printf("ok\n");
+    std::fflush(stdout);
   }
   XDestroyWindow(s.d(), w);
   XSync(s.d(), False);
@@ -440,6 +479,7 @@ int main(int argc, char** argv) {
   if (mode == "startup") return Startup(argc, argv);
   if (mode == "hide") return Hide(argc, argv);
   if (mode == "mapwatch") return MapWatch(argc, argv);
+  if (mode == "window") return WindowOnStdin(argc, argv);
   if (mode == "keywatch") return KeyWatch(argc, argv);
   if (mode == "move") return Move(argc, argv);
   if (mode == "xres" && argc > 2) {

@@ -114,13 +114,14 @@ void QtFrameWindow::setVisible(bool visible) {
   // A shown frame vanishes and comes back mapped, shaped away and back (see x11_frame.h).
   if (vanished_) {
     x11::SetVanished(widget_.winId(), false);
+    if (xwayland_) xwayland_->seeThrough(widget_.winId(), false, topmost_);
     vanished_ = false;
     desktop_.hoverClock().wake();
     return;
   }
-  // Under XWayland, Mutter draws a window whatever its shape: there the frame is unmapped.
-  if (!visible && (!xwayland_ || x11::CompositorHonoursShapes())) {
+  if (!visible) {
     if (x11::SetVanished(widget_.winId(), true)) {
+      if (xwayland_) xwayland_->seeThrough(widget_.winId(), true, topmost_);
       vanished_ = true;
       desktop_.hoverClock().wake();
       return;

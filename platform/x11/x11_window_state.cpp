@@ -17,6 +17,7 @@ struct Atoms {
   xcb_atom_t skipSwitcher = XCB_ATOM_NONE;
   xcb_atom_t above = XCB_ATOM_NONE;
   xcb_atom_t sticky = XCB_ATOM_NONE;
+  xcb_atom_t below = XCB_ATOM_NONE;
   xcb_atom_t demandsAttention = XCB_ATOM_NONE;
   xcb_atom_t supported = XCB_ATOM_NONE;
   xcb_atom_t moveResize = XCB_ATOM_NONE;
@@ -27,15 +28,15 @@ const Atoms& GetAtoms(xcb_connection_t* c) {
   static const Atoms atoms = [c] {
     // Plasma's window switcher (Alt+Tab) lists every window without
     // _KDE_NET_WM_STATE_SKIP_SWITCHER.
-    const auto [state, skipTaskbar, skipPager, skipSwitcher, above, sticky, demandsAttention,
+    const auto [state, skipTaskbar, skipPager, skipSwitcher, above, sticky, below, demandsAttention,
                 supported, moveResize, clientLeader] =
-        InternAtoms<10>(
+        InternAtoms<11>(
             c, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
                 "_KDE_NET_WM_STATE_SKIP_SWITCHER", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY",
-                "_NET_WM_STATE_DEMANDS_ATTENTION", "_NET_SUPPORTED", "_NET_WM_MOVERESIZE",
-                "WM_CLIENT_LEADER"});
-    return Atoms{state,  skipTaskbar,      skipPager, skipSwitcher, above,
-                 sticky, demandsAttention, supported, moveResize,   clientLeader};
+                "_NET_WM_STATE_BELOW", "_NET_WM_STATE_DEMANDS_ATTENTION", "_NET_SUPPORTED",
+                "_NET_WM_MOVERESIZE", "WM_CLIENT_LEADER"});
+    return Atoms{state, skipTaskbar,      skipPager, skipSwitcher, above,       sticky,
+                 below, demandsAttention, supported, moveResize,   clientLeader};
   }();
   return atoms;
 }
@@ -177,6 +178,12 @@ void RequestAbove(std::uintptr_t window, bool above) {
   xcb_connection_t* c = Connection();
   if (!c) return;
   RequestState(c, static_cast<xcb_window_t>(window), GetAtoms(c).above, above);
+}
+
+void RequestBelow(std::uintptr_t window, bool below) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  RequestState(c, static_cast<xcb_window_t>(window), GetAtoms(c).below, below);
 }
 
 void DeclineAttention(std::uintptr_t window) {

@@ -40,6 +40,9 @@ void RequestPlace(std::uintptr_t window, int x, int y);
 // On a mapped window: asks the window manager to add or remove _NET_WM_STATE_ABOVE.
 void RequestAbove(std::uintptr_t window, bool above);
 
+// On a mapped window: asks the window manager to add or remove _NET_WM_STATE_BELOW.
+void RequestBelow(std::uintptr_t window, bool below);
+
 // On a mapped window: asks the window manager to drop _NET_WM_STATE_DEMANDS_ATTENTION, which
 // KWin gives every window that it maps without the focus.
 void DeclineAttention(std::uintptr_t window);

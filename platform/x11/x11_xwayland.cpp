@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/x11/x11_window_state.h"
 #include "platform/x11/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
@@ -216,6 +217,26 @@ void XWaylandFrame::removeCover() {
 }
 
 void XWaylandFrame::showing() { removeCover(); }
+
+void XWaylandFrame::seeThrough(std::uintptr_t window, bool vanished, bool above) {
+  if (CompositorHonoursShapes()) return;
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  const auto w = static_cast<xcb_window_t>(window);
+  if (vanished) {
+    const std::uint32_t transparent = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, OpacityAtom(c), XCB_ATOM_CARDINAL, 32, 1,
+                        &transparent);
+    RequestAbove(window, false);
+    RequestBelow(window, true);
+  } else {
+    RequestBelow(window, false);
+    if (above) RequestAbove(window, true);
+    // No opacity of its own: drawn as it paints itself.
+    xcb_delete_property(c, w, OpacityAtom(c));
+  }
+  xcb_flush(c);
+}
 
 bool XWaylandFrame::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (!covering_ || eventType != "xcb_generic_event_t") return false;

@@ -24,7 +24,9 @@ namespace somorea::platform::qt::x11 {
 bool OnXWayland();
 
 // Whether the compositor leaves an X window with an empty shape off the screen: KWin does;
-// Mutter draws the window whatever its shape (measured with the Wayland tests).
+// Mutter and GNOME Shell draw an X window whatever its bounding shape, of every window type and
+// override-redirect alike, but leave out one whose _NET_WM_WINDOW_OPACITY is 0 (measured with
+// the screen's pixels).
 bool CompositorHonoursShapes();
 
 // What one frame window needs on XWayland.
@@ -37,13 +39,20 @@ class XWaylandFrame : public QAbstractNativeEventFilter {
   XWaylandFrame(const XWaylandFrame&) = delete;
   XWaylandFrame& operator=(const XWaylandFrame&) = delete;
 
-  // The frame, standing at this rectangle (screen pixels), is about to be unmapped: the cover
+  // The frame, standing at this rectangle (screen pixels), is about to vanish: the cover
   // leaves open only the points where the hover test finds the pointer inside, all of the
   // frame but its leftmost column and its top row. Returns once the compositor has had the
   // time to put the cover on the screen (some 20 ms).
   void hiding(const QRect& frame);
   // The frame is about to be mapped again.
   void showing();
+  // The frame's window, shaped away (true) or back (false; above: it is pinned). Where the
+  // compositor draws an X window whatever its shape, the vanished frame stays mapped but fully
+  // transparent, and below every other window: that compositor also hands a transparent window
+  // the pointer over its whole rectangle, whatever its input shape, and only a window beneath
+  // every other lets the clicks through to them. Mapped, the frame is never a window that closes
+  // or opens, so no effect plays at a vanish or a return.
+  void seeThrough(std::uintptr_t window, bool vanished, bool above);
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

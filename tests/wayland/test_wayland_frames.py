@@ -1,7 +1,8 @@
-"""Frames on Wayland desktops (KWin and Mutter, headless), as X11 windows of the session's
-XWayland, driven with the compositor's own pointer: placed where photo.ini says, pinned above a
-native window, vanishing under the pointer and back once it leaves (also when it leaves onto a
-native window, where XWayland cannot follow it), dragged exactly, and saved on SIGTERM."""
+"""Frames on Wayland desktops (KWin, Mutter and GNOME Shell, headless), as X11 windows of the
+session's XWayland, driven with the compositor's own pointer: placed where photo.ini says,
+pinned above a native window, vanishing under the pointer and back once it leaves (also when it
+leaves onto a native window, where XWayland cannot follow it), dragged exactly, and saved on
+SIGTERM."""
 
 import os
 import re
@@ -193,9 +194,26 @@ class FramesOnWayland:
                       for x in range(110, 390, 2) for y in range(210, 390, 2))
         self.assertGreater(changed, 50)
         self.assertFalse(self.desk.mapped(self.frame))
-        # Where the compositor leaves a shaped-away window off the screen, the frame vanishes
-        # mapped: no new window for it, so no open or close effect at each vanish and return.
-        self.assertEqual(self.desk.viewable(self.frame), self.vanishes_mapped)
+        # The frame vanishes mapped: no new window for the compositor, so no open or close
+        # effect at each vanish and return.
+        self.assertTrue(self.desk.viewable(self.frame))
+
+    def test_a_frame_returns_whole_and_in_place(self):
+        # Every colour the frame's middle takes on the screen, from the compositor: the first
+        # change after the pointer leaves is the photo at full colour, at its place; an open
+        # effect would fade or grow the frame in through other colours first.
+        self.pin()
+        watch = self.desk.watch(250, 300)
+        self.addCleanup(watch.stop)
+        for _ in range(3):
+            self.enter(250, 300)
+            self.looks(250, 300, None)
+            time.sleep(0.2)
+            start = time.monotonic()
+            self.desk.move(1000, 900)
+            self.assertIsNotNone(watch.first(start, lambda rgb: rgb == RED), watch.since(start))
+            self.assertEqual([rgb for _, rgb in watch.since(start)][1], RED)
+            self.assertEqual(self.desk.geometry(self.frame)[:4], FRAME)
 
     def test_operations_menu_reached_without_a_tray(self):
         # Neither headless compositor has a tray: the menu's commands from the command line.
@@ -253,12 +271,14 @@ class FramesOnWayland:
 
 class KWin(FramesOnWayland, unittest.TestCase):
     kind = "kwin"
-    vanishes_mapped = True
 
 
 class Mutter(FramesOnWayland, unittest.TestCase):
     kind = "mutter"
-    vanishes_mapped = False
+
+
+class GnomeShell(FramesOnWayland, unittest.TestCase):
+    kind = "gnome"
 
 
 class X11DesktopThatNamesAWaylandDisplay(unittest.TestCase):

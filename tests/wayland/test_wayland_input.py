@@ -1,6 +1,7 @@
 """What a pinned, hidden frame does to the input meant for the native windows around it on a
-Wayland desktop (KWin and Mutter, headless, with their own input): a maximized native window
-records every button, wheel notch and touch it gets, and each case checks what reached it."""
+Wayland desktop (KWin, Mutter and GNOME Shell, headless, with their own input): a maximized
+native window records every button, wheel notch and touch it gets, and each case checks what
+reached it."""
 
 import os
 import subprocess
@@ -159,8 +160,7 @@ class InputBeneathAHiddenFrame:
         # In from the left in one move and out again 0 to 3 ms after the X server made the
         # frame, with no move after it: KWin showed the cover only after such a leave, and the
         # frame stayed hidden until the pointer moved again (about 1 leave in 6).
-        # The vanish as the X server makes it: the frame unmapped (Mutter) or shaped away
-        # (KWin, where it vanishes mapped).
+        # The vanish as the X server makes it: the frame shaped away.
         watch = subprocess.Popen([sys.executable, "-c", WATCH_VANISH, str(self.frame)],
                                  env=self.desk.env, stdout=subprocess.PIPE, text=True)
         self.addCleanup(lambda: (watch.kill(), watch.wait(), watch.stdout.close()))
@@ -197,6 +197,10 @@ class KWin(InputBeneathAHiddenFrame, unittest.TestCase):
 
 class Mutter(InputBeneathAHiddenFrame, unittest.TestCase):
     kind = "mutter"
+
+
+class GnomeShell(InputBeneathAHiddenFrame, unittest.TestCase):
+    kind = "gnome"
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
-"""Headless Wayland sessions for tests: KWin and Mutter, each with its XWayland, a D-Bus
-session of its own and real compositor input (not XTest, which XWayland never hands to the
+"""Headless Wayland sessions for tests: KWin, Mutter and GNOME Shell, each with its XWayland, a
+D-Bus session of its own and real compositor input (not XTest, which XWayland never hands to the
 compositor). The program runs on the session's XWayland as it does on a user's desktop.
 
 A session is a desktop.Desktop whose X display is the session's XWayland, so the X helpers
@@ -53,7 +53,7 @@ class WaylandSession(Desktop):
         env_file = os.path.join(self.home, "session.env")
         base = {k: v for k, v in os.environ.items()
                 if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM",
-                             "DBUS_SESSION_BUS_ADDRESS")}
+                             "DBUS_SESSION_BUS_ADDRESS", "PIPEWIRE_RUNTIME_DIR")}
         base.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
                     XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                     XDG_SESSION_TYPE="wayland", LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -64,15 +64,12 @@ class WaylandSession(Desktop):
                     "exec sleep 100000\n")
         os.chmod(reporter, 0o755)
         self.log = open(os.path.join(self.home, "compositor.log"), "wb")
+        command = [*self.command(), reporter] if self.runs_command else self.command()
         self.compositor = subprocess.Popen(
-            ["dbus-run-session", "--", *self.command(), reporter], env=self.environment(base),
+            ["dbus-run-session", "--", *command], env=self.environment(base),
             cwd=self.home, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         try:
-            wait_for(lambda: os.path.exists(env_file) or self.compositor.poll() is not None,
-                     30, what=f"{self.name} and its XWayland")
-            if not os.path.exists(env_file):
-                raise RuntimeError(f"{self.name} ended: {self.log_text()[-2000:]}")
-            session = _read_env(env_file)
+            session = self.session_environment(env_file)
             self.env = dict(base)
             for key in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
                 if key in session:
@@ -86,8 +83,19 @@ class WaylandSession(Desktop):
             raise
 
     # --- what each compositor sets ---
+    # Whether the compositor runs the command given after its own options once it is up.
+    runs_command = True
+
     def command(self):
         raise NotImplementedError
+
+    def session_environment(self, env_file):
+        """The session's displays and bus, as the command the compositor ran wrote them."""
+        wait_for(lambda: os.path.exists(env_file) or self.compositor.poll() is not None,
+                 30, what=f"{self.name} and its XWayland")
+        if not os.path.exists(env_file):
+            raise RuntimeError(f"{self.name} ended: {self.log_text()[-2000:]}")
+        return _read_env(env_file)
 
     def environment(self, base):
         return base
@@ -178,6 +186,10 @@ class WaylandSession(Desktop):
         """The whole screen, with native and X windows: a Screen."""
         raise NotImplementedError
 
+    def watch(self, x, y):
+        """A PixelWatch of the screen's pixel at (x, y), from now until it is stopped."""
+        raise NotImplementedError
+
     # --- native windows ---
     def native_terminal(self, width, height):
         """A native Wayland window (weston-terminal), its size in pixels; its place is the
@@ -227,6 +239,18 @@ class KWinSession(WaylandSession):
             dbus_interface="org.kde.KWin.ScreenShot2"))
         # 32-bit ARGB words, little-endian: blue, green, red, alpha.
         return Screen(raw, 4, 2, 1, 0)
+
+    def watch(self, x, y):
+        import dbus
+        bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        shots = bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2")
+
+        def pixel():
+            raw = read_pipe_while(lambda fd: shots.CaptureArea(
+                x, y, 1, 1, {"native-resolution": True}, dbus.types.UnixFd(fd),
+                dbus_interface="org.kde.KWin.ScreenShot2"))
+            return raw[2], raw[1], raw[0]
+        return PolledPixelWatch(pixel)
 
     def move(self, x, y):
         self._send(f"abs {x} {y}")
@@ -290,13 +314,18 @@ class MutterSession(WaylandSession):
     def _start_screencast(self):
         """The screen through mutter's screen-cast service: a PipeWire stream of the monitor,
         read one frame at a time with GStreamer."""
+        self.node, _ = self._cast_stream()
+
+    def _cast_stream(self):
+        """A new screen cast of the monitor: its PipeWire node, and its session to stop."""
         import dbus
         from dbus.mainloop.glib import DBusGMainLoop
         from gi.repository import GLib
         service = "org.gnome.Mutter.ScreenCast"
-        bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"],
-                                     mainloop=DBusGMainLoop())
-        self.cast_bus = bus
+        if not getattr(self, "cast_bus", None):
+            self.cast_bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"],
+                                                   mainloop=DBusGMainLoop())
+        bus = self.cast_bus
         manager = bus.get_object(service, "/org/gnome/Mutter/ScreenCast")
         path = manager.CreateSession({}, dbus_interface=service)
         session = dbus.Interface(bus.get_object(service, path), service + ".Session")
@@ -310,7 +339,7 @@ class MutterSession(WaylandSession):
         loop.run()
         if not nodes:
             raise RuntimeError("mutter's screen cast gave no stream")
-        self.node = nodes[0]
+        return nodes[0], session
 
     def screenshot(self):
         raw = read_pipe_while(lambda fd: subprocess.run(
@@ -319,14 +348,22 @@ class MutterSession(WaylandSession):
             env=self.env, pass_fds=(fd,), stdout=subprocess.DEVNULL, timeout=30, check=True))
         return Screen(raw, 3, 0, 1, 2)
 
+    def watch(self, x, y):
+        node, session = self._cast_stream()
+        return CastPixelWatch(self.runtime, node, x, y, session.Stop)
+
     def _relative(self, dx, dy):
         import dbus
         self.session.NotifyPointerMotionRelative(dbus.Double(dx), dbus.Double(dy))
 
+    # The corner the pointer is first pushed into.
+    corner = (0, 0)
+
     def move(self, x, y):
         if self.at is None:
-            self._relative(-4 * WIDTH, -4 * HEIGHT)
-            self.at = (0, 0)
+            self._relative(4 * WIDTH if self.corner[0] else -4 * WIDTH,
+                           4 * HEIGHT if self.corner[1] else -4 * HEIGHT)
+            self.at = self.corner
         self._relative(x - self.at[0], y - self.at[1])
         self.at = (x, y)
         self._sync()
@@ -365,6 +402,76 @@ class MutterSession(WaylandSession):
         self._sync()
 
 
+class GnomeShellSession(MutterSession):
+    """GNOME Shell headless: Mutter with the shell's own effects, input and screen as Mutter's.
+    The shell runs no command of its own once it is up, so the session's X display is read from
+    the XWayland it starts; the shell reads the seat from logind on the system bus wherever
+    systemd's seats are present, and a private bus stands in for it."""
+
+    name = "gnome"
+    runs_command = False
+    # Not the top-left one: the shell opens its overview when the pointer hits it.
+    corner = (WIDTH - 1, HEIGHT - 1)
+
+    def command(self):
+        return ["gnome-shell", "--wayland", "--headless", "--virtual-monitor",
+                f"{WIDTH}x{HEIGHT}", "--wayland-display", self.socket]
+
+    def environment(self, base):
+        address = os.path.join(self.home, "system-bus")
+        self.system_bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nosyslog",
+             f"--address=unix:path={address}"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(self.system_bus)
+        wait_for(lambda: os.path.exists(address), 10, what="the private system bus")
+        return dict(base, DBUS_SYSTEM_BUS_ADDRESS=f"unix:path={address}")
+
+    def _session_process(self, program):
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if os.getsid(int(pid)) != self.compositor.pid:
+                    continue
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    argv = [a.decode() for a in f.read().split(b"\0")]
+            except (OSError, ProcessLookupError):
+                continue
+            if os.path.basename(argv[0]) == program:
+                return int(pid), argv
+        return None
+
+    def session_environment(self, env_file):
+        wait_for(lambda: self._session_process("Xwayland") or self.compositor.poll() is not None,
+                 30, what=f"{self.name} and its XWayland")
+        found = self._session_process("Xwayland")
+        if not found:
+            raise RuntimeError(f"{self.name} ended: {self.log_text()[-2000:]}")
+        argv = found[1]
+        shell, _ = self._session_process("gnome-shell")
+        with open(f"/proc/{shell}/environ", "rb") as f:
+            started = dict(v.decode().partition("=")[::2] for v in f.read().split(b"\0") if v)
+        session = {"DISPLAY": argv[1], "XAUTHORITY": argv[argv.index("-auth") + 1],
+                   "WAYLAND_DISPLAY": self.socket,
+                   "DBUS_SESSION_BUS_ADDRESS": started["DBUS_SESSION_BUS_ADDRESS"]}
+        env = dict(os.environ, **session)
+        wait_for(lambda: subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL).returncode == 0,
+                 30, what="the shell's XWayland")
+        return session
+
+    def started(self):
+        super().started()
+        # The shell starts in its overview: Escape leaves it for the desktop, whose background
+        # then fills the screen's side as well as its middle.
+        import dbus
+        escape = dbus.UInt32(0xFF1B)
+        self.session.NotifyKeyboardKeysym(escape, True)
+        self.session.NotifyKeyboardKeysym(escape, False)
+        self._sync()
+        wait_for(lambda: self.screenshot().pixel(20, HEIGHT // 2) == self.screenshot().pixel(
+            WIDTH // 2, HEIGHT // 2), 10, interval=0.2, what="the shell's desktop")
+
+
 class Screen:
     """The screen's pixels, from a raw image of a byte order given by its channels' offsets."""
 
@@ -374,6 +481,101 @@ class Screen:
     def pixel(self, x, y):
         i = self.step * (y * WIDTH + x)
         return tuple(self.data[i + o] for o in self.offsets)
+
+
+class PixelWatch:
+    """The colours one pixel of the screen took, each with the time (time.monotonic()) it was
+    seen at; seen is appended to as the screen changes."""
+
+    def __init__(self):
+        self.seen = []
+        self.lock = threading.Lock()
+
+    def record(self, rgb):
+        with self.lock:
+            if not self.seen or self.seen[-1][1] != rgb:
+                self.seen.append((time.monotonic(), rgb))
+
+    def since(self, start):
+        """The colours seen since the time start: the colour then, and each change after it."""
+        with self.lock:
+            before = [c for c in self.seen if c[0] < start][-1:]
+            return before + [c for c in self.seen if c[0] >= start]
+
+    def first(self, start, wanted, timeout=2.0):
+        """The time of the first colour since start that wanted(rgb) accepts, or None."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            for at, rgb in self.since(start):
+                if at >= start and wanted(rgb):
+                    return at
+            time.sleep(0.002)
+        return None
+
+
+class PolledPixelWatch(PixelWatch):
+    """Asks for the pixel again and again, each answer timed as it arrives."""
+
+    def __init__(self, pixel):
+        super().__init__()
+        self.running = True
+        self.thread = threading.Thread(target=self._poll, args=(pixel,), daemon=True)
+        self.thread.start()
+        wait_for(lambda: self.seen, 10, what="the first capture")
+
+    def _poll(self, pixel):
+        while self.running:
+            self.record(pixel())
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+
+
+class CastPixelWatch(PixelWatch):
+    """Mutter's screen cast, frame by frame: the compositor sends a frame each time it paints
+    the screen anew, so every colour the pixel took on the screen is seen, each as it arrives."""
+
+    def __init__(self, runtime, node, x, y, stop_cast):
+        super().__init__()
+        self.stop_cast = stop_cast
+        import gi
+        gi.require_version("Gst", "1.0")
+        from gi.repository import Gst
+        Gst.init(None)
+        # PipeWire's client finds the session's server through the environment, read as the
+        # stream connects; it must not outlive that, or later sessions would inherit it.
+        os.environ["PIPEWIRE_RUNTIME_DIR"] = runtime
+        # Mutter's own pixel format, read as it comes: no conversion, no copy, so that a frame
+        # is seen as soon as it arrives.
+        self.pipeline = Gst.parse_launch(
+            f"pipewiresrc path={node} ! video/x-raw,format=BGRx ! "
+            "appsink name=sink emit-signals=true sync=false")
+        sink = self.pipeline.get_by_name("sink")
+
+        def sample(appsink):
+            got = appsink.emit("pull-sample")
+            width = got.get_caps().get_structure(0).get_value("width")
+            buffer = got.get_buffer()
+            ok, info = buffer.map(Gst.MapFlags.READ)
+            if ok:
+                i = 4 * (y * width + x)
+                blue, green, red = info.data[i:i + 3]
+                self.record((red, green, blue))
+                buffer.unmap(info)
+            return Gst.FlowReturn.OK
+
+        sink.connect("new-sample", sample)
+        try:
+            self.pipeline.set_state(Gst.State.PLAYING)
+            wait_for(lambda: self.seen, 10, what="the screen cast's first frame")
+        finally:
+            del os.environ["PIPEWIRE_RUNTIME_DIR"]
+
+    def stop(self):
+        from gi.repository import Gst
+        self.pipeline.set_state(Gst.State.NULL)
+        self.stop_cast()
 
 
 def read_pipe_while(call):
@@ -395,14 +597,16 @@ def read_pipe_while(call):
     return data[0]
 
 
-SESSIONS = {"kwin": KWinSession, "mutter": MutterSession}
+SESSIONS = {"kwin": KWinSession, "mutter": MutterSession, "gnome": GnomeShellSession}
 
 
 def runnable(kind):
     """Why a session of the kind cannot run here, or None."""
     needs = {"kwin": ["kwin_wayland", "Xwayland", "dbus-run-session", "weston-terminal"],
              "mutter": ["mutter", "Xwayland", "dbus-run-session", "weston-terminal", "pipewire",
-                        "wireplumber", "gst-launch-1.0"]}[kind]
+                        "wireplumber", "gst-launch-1.0"],
+             "gnome": ["gnome-shell", "Xwayland", "dbus-run-session", "dbus-daemon",
+                       "weston-terminal", "pipewire", "wireplumber", "gst-launch-1.0"]}[kind]
     missing = [n for n in needs if not shutil.which(n)]
     if kind == "kwin" and not FAKE_INPUT:
         missing.append("the fake-input client (SOMOREA_FAKE_INPUT)")
