@@ -32,8 +32,7 @@ class HangTest(DesktopTest):
 
     def open_settings(self, p, s):
         """"写真の変更" from the tray icon's menu, as a user does."""
-        self.desk.click(*self.desk.tray_icon_centre(p.pid))
-        menu = wait_for(lambda: self.desk.popups(p.pid), what="the operations menu")[0]
+        menu = self.desk.open_tray_menu(p.pid)[0]
         self.desk.click(*self.desk.menu_items(menu, OPERATIONS)[CHANGE])
         s.wait_shown()
         self.desk.move(self.desk.width - 1, 0)
