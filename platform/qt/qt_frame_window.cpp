@@ -174,9 +174,12 @@ void QtFrameWindow::setTopmost(bool topmost) {
 }
 
 void QtFrameWindow::beginCaptionDrag() {
-  // sway goes on handing the frame the pointer's moves while it moves the frame, and each asks
-  // for the move again: there the first step is taken once.
-  const bool step = !drag_.active() || !xwayland_;
+  // sway goes on handing the frame the pointer's moves while it moves the frame: there the
+  // move is asked for once a drag. A move asked for again by one of those moves that sway
+  // handles after the button's release begins a move of sway's that no button holds, and it
+  // takes the user's next click to end it.
+  const bool sway = xwayland_ && sway::Available();
+  if (sway && drag_.active()) return;
   drag_.begin();
   // The drag starts at the first movement, which has already taken the pointer away from where
   // the button went down; the point that was pressed must stay under the pointer. Some window
@@ -187,9 +190,9 @@ void QtFrameWindow::beginCaptionDrag() {
   // first step of the drag away from the user, and a frame moved on to the pointer just before
   // the manager's move begins lands twice as far when it ends. sway's move is its own, as the
   // frame's moves are there: a frame that moved itself under the pointer ran away from it.
-  if (!xwayland_ || sway::Available()) {
+  if (!xwayland_ || sway) {
     if (x11::MoveRequestsSupported()) {
-      if (step) moveTo(position_ + movePosition_ - pressPosition_);
+      moveTo(position_ + movePosition_ - pressPosition_);
       x11::RequestMove(widget_.winId(), movePosition_.x(), movePosition_.y());
       return;
     }
