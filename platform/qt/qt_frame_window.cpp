@@ -8,6 +8,7 @@
 #include "platform/posix/sway_place.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/x11/x11_frame.h"
+#include "platform/x11/x11_manager.h"
 #include "platform/x11/x11_window_state.h"
 #include "platform/x11/x11_xwayland.h"
 
@@ -190,7 +191,8 @@ void QtFrameWindow::beginCaptionDrag() {
   // first step of the drag away from the user, and a frame moved on to the pointer just before
   // the manager's move begins lands twice as far when it ends. sway's move is its own, as the
   // frame's moves are there: a frame that moved itself under the pointer ran away from it.
-  if (!xwayland_ || sway) {
+  // A frame the manager leaves unmanaged moves itself.
+  if ((!xwayland_ || sway) && !x11::FramesUnmanaged()) {
     if (x11::MoveRequestsSupported()) {
       moveTo(position_ + movePosition_ - pressPosition_);
       x11::RequestMove(widget_.winId(), movePosition_.x(), movePosition_.y());
