@@ -30,7 +30,10 @@ QPaintEngine* FrameWidget::paintEngine() const {
 }
 
 void FrameWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) owner_.pressPosition_ = event->globalPosition().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    owner_.pressPosition_ = event->globalPosition().toPoint();
+    owner_.swayMoveDue_ = true;
+  }
   if (owner_.onMouseDown) {
     owner_.onMouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()),
                        static_cast<float>(event->position().x()),

@@ -175,12 +175,17 @@ void QtFrameWindow::setTopmost(bool topmost) {
 }
 
 void QtFrameWindow::beginCaptionDrag() {
-  // sway goes on handing the frame the pointer's moves while it moves the frame: there the
-  // move is asked for once a drag. A move asked for again by one of those moves that sway
-  // handles after the button's release begins a move of sway's that no button holds, and it
-  // takes the user's next click to end it.
+  // sway goes on handing the frame the pointer's moves while it moves the frame, and takes the
+  // button's release itself, so Qt goes on believing the button down: there the move is asked
+  // for once a press, while the X server still has the button down. A move asked for by a
+  // later motion begins a move of sway's that no button holds, and it took the user's next
+  // click to end it.
   const bool sway = xwayland_ && sway::Available();
-  if (sway && drag_.active()) return;
+  if (sway) {
+    if (!swayMoveDue_) return;
+    swayMoveDue_ = false;
+    if (!x11::LeftButtonDown()) return;
+  }
   drag_.begin();
   // The drag starts at the first movement, which has already taken the pointer away from where
   // the button went down; the point that was pressed must stay under the pointer. Some window

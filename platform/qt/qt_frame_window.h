@@ -128,6 +128,8 @@ class QtFrameWindow : public FrameWindow {
   QPoint pointerOffset_;
   // Where the left button last went down, and where the pointer last moved, screen pixels.
   QPoint pressPosition_;
+  // Whether sway's move may still be asked for the left button's last press (once a press).
+  bool swayMoveDue_ = false;
   DragWatch drag_{[this] {
     if (onDragEnd) onDragEnd();
   }};
