@@ -57,6 +57,7 @@ void QtFrameWindow::askPlace(QPoint place) {
 
 void QtFrameWindow::moveTo(QPoint place) {
   position_ = place;
+  swayHeldPlace_.reset();
   // sway centres a window that asks for a place itself: there the mapped frame is placed by
   // sway's own command.
   const bool placed = xwayland_ && mapped_ && widget_.isVisible() &&

@@ -7,6 +7,7 @@ desktop of the matrix; the other test files run on icewm alone."""
 
 import os
 import re
+import time
 import unittest
 
 from desktop import DesktopTest, SettingsWindow, wait_for
@@ -140,13 +141,20 @@ class NewUserJourney(Session):
             self.assertTrue(self.desk.viewable(frame), "a vanished frame stays mapped")
 
     def back_at(self, frame, rect):
-        """The frame that came back stands at rect."""
+        """The frame that came back stands at rect (and, where it may stand elsewhere a
+        moment, settles there)."""
         if self.replaced_within:
-            try:
-                wait_for(lambda: self.desk.geometry(frame)[:4] == rect, self.replaced_within,
-                         interval=0.01)
-            except AssertionError:
-                pass
+            since = []
+
+            def settled():
+                if self.desk.geometry(frame)[:4] != rect:
+                    since.clear()
+                    return False
+                since[:] = since or [time.monotonic()]
+                return time.monotonic() - since[0] >= 0.3
+
+            wait_for(settled, self.replaced_within + 0.3, interval=0.01,
+                     what=f"the frame settled back at {rect}, at {self.desk.geometry(frame)}")
         self.assertEqual(self.desk.geometry(frame)[:4], rect)
 
     def test_new_users_journey(self):

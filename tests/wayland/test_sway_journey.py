@@ -7,6 +7,7 @@ and a restart, every frame where it was dragged, on the screen and in photo.ini.
 import unittest
 
 from sway_session import SwaySession, runnable
+from desktop import wait_for
 import session_tests  # noqa: E402 (found through the session's path to tests/desktop)
 
 
@@ -29,6 +30,18 @@ class JourneyOnSway(session_tests.NewUserJourney):
         if reason:
             raise unittest.SkipTest(reason)
         cls.desk = SwaySession()
+
+    def hang(self, p, slot, photo, title):
+        # A window just mapped stands where X put it until sway has taken it on and centred it.
+        frame = super().hang(p, slot, photo, title)
+
+        def taken_on():
+            node = self.desk.container_of(frame)
+            return node and node["floats"] and node["sticky"] and (
+                (node["rect"]["x"], node["rect"]["y"]) == self.desk.geometry(frame)[:2])
+
+        wait_for(taken_on, 5, what=f"{title} taken on by sway")
+        return frame
 
     def other_workspace(self, shown):
         self.desk.x(["swaymsg", "workspace", "2" if shown else "1"])
