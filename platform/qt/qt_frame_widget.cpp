@@ -30,7 +30,10 @@ QPaintEngine* FrameWidget::paintEngine() const {
 }
 
 void FrameWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) owner_.pressPosition_ = event->globalPosition().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    owner_.pressPosition_ = event->globalPosition().toPoint();
+    owner_.swayMoveDue_ = true;
+  }
   if (owner_.onMouseDown) {
     owner_.onMouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()),
                        static_cast<float>(event->position().x()),
@@ -64,6 +67,9 @@ constexpr int kSettleMilliseconds = 100;
 // How often, and how many times, sway is asked to place a window it has not yet taken on.
 constexpr int kSwayMapRetry = 10;  // ms
 constexpr int kSwayMapAttempts = 100;
+// How many times, kSwayMapRetry apart (a second in all), a frame sway has taken on is seen to
+// stay placed.
+constexpr int kSwayPlaceChecks = 100;
 }  // namespace
 
 bool FrameWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
@@ -118,6 +124,24 @@ void FrameWidget::takeOnAfterSwayMap(int attempt) {
     if (sway::Place(winId(), place.x(), place.y())) owner_.position_ = place;
     owner_.placeAtMap_.reset();
     owner_.desktop_.hoverClock().wake();
+    owner_.swayHeldPlace_ = place;
+    QTimer::singleShot(kSwayMapRetry, this, [this] { keepSwayPlace(0); });
+  }
+}
+
+void FrameWidget::keepSwayPlace(int check) {
+  // A frame shown again at once after it vanished can be taken on while sway still holds its
+  // last map, and centred by sway after it was placed: it is put back at once.
+  const std::optional<QPoint> place = owner_.swayHeldPlace_;
+  if (!place || !isVisible() || owner_.dragging()) return;
+  if (owner_.position_ != *place && sway::Place(winId(), place->x(), place->y())) {
+    owner_.position_ = *place;
+    owner_.desktop_.hoverClock().wake();
+  }
+  if (check + 1 < kSwayPlaceChecks) {
+    QTimer::singleShot(kSwayMapRetry, this, [this, check] { keepSwayPlace(check + 1); });
+  } else {
+    owner_.swayHeldPlace_.reset();
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/posix/sway_place.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/x11/x11_frame.h"
+#include "platform/x11/x11_manager.h"
 #include "platform/x11/x11_window_state.h"
 #include "platform/x11/x11_xwayland.h"
 
@@ -56,6 +57,7 @@ void QtFrameWindow::askPlace(QPoint place) {
 
 void QtFrameWindow::moveTo(QPoint place) {
   position_ = place;
+  swayHeldPlace_.reset();
   // sway centres a window that asks for a place itself: there the mapped frame is placed by
   // sway's own command.
   const bool placed = xwayland_ && mapped_ && widget_.isVisible() &&
@@ -175,9 +177,17 @@ void QtFrameWindow::setTopmost(bool topmost) {
 }
 
 void QtFrameWindow::beginCaptionDrag() {
-  // sway goes on handing the frame the pointer's moves while it moves the frame, and each asks
-  // for the move again: there the first step is taken once.
-  const bool step = !drag_.active() || !xwayland_;
+  // sway goes on handing the frame the pointer's moves while it moves the frame, and takes the
+  // button's release itself, so Qt goes on believing the button down: there the move is asked
+  // for once a press, while the X server still has the button down. A move asked for by a
+  // later motion begins a move of sway's that no button holds, and it took the user's next
+  // click to end it.
+  const bool sway = xwayland_ && sway::Available();
+  if (sway) {
+    if (!swayMoveDue_) return;
+    swayMoveDue_ = false;
+    if (!x11::LeftButtonDown()) return;
+  }
   drag_.begin();
   // The drag starts at the first movement, which has already taken the pointer away from where
   // the button went down; the point that was pressed must stay under the pointer. Some window
@@ -188,9 +198,10 @@ void QtFrameWindow::beginCaptionDrag() {
   // first step of the drag away from the user, and a frame moved on to the pointer just before
   // the manager's move begins lands twice as far when it ends. sway's move is its own, as the
   // frame's moves are there: a frame that moved itself under the pointer ran away from it.
-  if (!xwayland_ || sway::Available()) {
+  // A frame the manager leaves unmanaged moves itself.
+  if ((!xwayland_ || sway) && !x11::FramesUnmanaged()) {
     if (x11::MoveRequestsSupported()) {
-      if (step) moveTo(position_ + movePosition_ - pressPosition_);
+      moveTo(position_ + movePosition_ - pressPosition_);
       x11::RequestMove(widget_.winId(), movePosition_.x(), movePosition_.y());
       return;
     }

@@ -44,6 +44,8 @@ class FrameWidget : public QWidget {
   // Under sway: makes the window just mapped sticky and puts it where it is to stand, asking
   // again a moment later while sway has not yet taken it on.
   void takeOnAfterSwayMap(int attempt);
+  // Puts a frame that sway centred after it was placed back where it was placed.
+  void keepSwayPlace(int check);
 
   QtFrameWindow& owner_;
 };
@@ -112,6 +114,9 @@ class QtFrameWindow : public FrameWindow {
   // stand once the map that sway centres is through.
   bool swayTakeOn_ = false;
   std::optional<QPoint> placeAtMap_;
+  // Where a frame sway has just taken on was placed, while it is seen to stay there; the
+  // program's own moves end the watch.
+  std::optional<QPoint> swayHeldPlace_;
   // The X window last made a window of its own, out of the program's window group.
   WId independentWindow_ = 0;
   // Whether the face is painted by the program (off X11, or the server would not hold it).
@@ -128,6 +133,8 @@ class QtFrameWindow : public FrameWindow {
   QPoint pointerOffset_;
   // Where the left button last went down, and where the pointer last moved, screen pixels.
   QPoint pressPosition_;
+  // Whether sway's move may still be asked for the left button's last press (once a press).
+  bool swayMoveDue_ = false;
   DragWatch drag_{[this] {
     if (onDragEnd) onDragEnd();
   }};

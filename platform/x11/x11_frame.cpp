@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/x11/x11_manager.h"
 #include "platform/x11/xcb_helpers.h"
 
 namespace somorea::platform::qt::x11 {
@@ -17,14 +18,18 @@ struct FrameAtoms {
   xcb_atom_t protocols;
   xcb_atom_t takeFocus;
   xcb_atom_t syncRequest;
+  xcb_atom_t windowType;
+  xcb_atom_t notification;
 };
 
 // Asked for once, together: every frame's start and return needs them at once.
 const FrameAtoms& GetFrameAtoms(xcb_connection_t* c) {
   static const FrameAtoms atoms = [c] {
-    const auto [desktop, protocols, takeFocus, syncRequest] = InternAtoms<4>(
-        c, {"_NET_WM_DESKTOP", "WM_PROTOCOLS", "WM_TAKE_FOCUS", "_NET_WM_SYNC_REQUEST"});
-    return FrameAtoms{desktop, protocols, takeFocus, syncRequest};
+    const auto [desktop, protocols, takeFocus, syncRequest, windowType, notification] =
+        InternAtoms<6>(c,
+                       {"_NET_WM_DESKTOP", "WM_PROTOCOLS", "WM_TAKE_FOCUS", "_NET_WM_SYNC_REQUEST",
+                        "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NOTIFICATION"});
+    return FrameAtoms{desktop, protocols, takeFocus, syncRequest, windowType, notification};
   }();
   return atoms;
 }
@@ -81,6 +86,13 @@ void SetFrameProperties(std::uintptr_t window) {
     });
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.protocols, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(kept.size()), kept.data());
+  }
+  // herbstluftwm decorates every window it manages, and a vanished frame left that
+  // decoration standing over the work beneath; the rules it ships leave a notification's
+  // window unmanaged, in its own place and stacking.
+  if (FramesUnmanaged()) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.windowType, XCB_ATOM_ATOM, 32, 1,
+                        &atoms.notification);
   }
   xcb_flush(c);
 }

@@ -897,16 +897,19 @@ class SettingsWindow:
         w, h = self.client_size()
         return self.desk.grab(x, y, w, h, name)
 
-    def select_slot(self, number, count=5):
-        """Picks a slot in the chooser's list with the mouse: the arrow opens the list, a click on
-        the item chooses it."""
+    def select_slot(self, number, count=5, by_keys=False):
+        """Picks a slot in the chooser's list: the arrow opens the list, a click on the item
+        chooses it (or, by_keys, the arrow keys and Return from the first)."""
         x, y, w, h = self.rect("Combo1")
         known = set(self.desk.popups(self.program.pid))
         self.desk.click(x + w - 6, y + h // 2)
         popup = self.desk.new_popup(self.program.pid, known, what="the chooser's list")
-        px, py, pw, ph, _ = self.desk.geometry(popup)
-        row = (ph - 2) / count  # the list's items fill it inside a one-pixel frame
-        self.desk.click(px + pw // 2, int(py + 1 + row * (number - 1) + row / 2))
+        if by_keys:
+            self.desk.key(*["Down"] * (number - 1), "Return")
+        else:
+            px, py, pw, ph, _ = self.desk.geometry(popup)
+            row = (ph - 2) / count  # the list's items fill it inside a one-pixel frame
+            self.desk.click(px + pw // 2, int(py + 1 + row * (number - 1) + row / 2))
         wait_for(lambda: not self.desk.mapped(popup), what="the chooser's list closed")
 
     def choose_file(self, path):

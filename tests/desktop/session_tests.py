@@ -7,6 +7,7 @@ desktop of the matrix; the other test files run on icewm alone."""
 
 import os
 import re
+import time
 import unittest
 
 from desktop import DesktopTest, SettingsWindow, wait_for
@@ -34,6 +35,8 @@ class Session(DesktopTest):
     tray = True
     # How to show another workspace and come back, if the desktop has more than one.
     workspaces = "ewmh"
+    # Whether the slot is chosen in the chooser's list with the keys rather than a click.
+    slot_by_keys = False
 
     def setUp(self):
         self.tpp = 1440 / self.dpi
@@ -58,7 +61,7 @@ class Session(DesktopTest):
         s = SettingsWindow(p)
         s.wait_shown()
         if slot != 1:
-            s.select_slot(slot)
+            s.select_slot(slot, by_keys=self.slot_by_keys)
         s.choose_file(photo)
         s.click("Check1")  # "次回起動時に表示する"
         s.click("Command2")
@@ -123,6 +126,36 @@ class NewUserJourney(Session):
     # Where the two frames are dragged: subclasses at a higher dpi move them clear of the
     # larger settings window.
     dragged_to = PLACES
+    # Whether a vanished frame stays mapped: under XWayland a compositor that draws a window
+    # whatever its shape (Mutter, sway) has the frame unmapped.
+    vanish_maps = True
+    # Whether the desktop lists windows for a task bar (_NET_CLIENT_LIST less those it skips).
+    task_list = True
+
+    # How long a frame that came back may stand elsewhere before it is at its place: sway
+    # centres a window as it maps it, and the frame is put back by sway's own command.
+    replaced_within = 0
+
+    def still_mapped(self, frame):
+        if self.vanish_maps:
+            self.assertTrue(self.desk.viewable(frame), "a vanished frame stays mapped")
+
+    def back_at(self, frame, rect):
+        """The frame that came back stands at rect (and, where it may stand elsewhere a
+        moment, settles there)."""
+        if self.replaced_within:
+            since = []
+
+            def settled():
+                if self.desk.geometry(frame)[:4] != rect:
+                    since.clear()
+                    return False
+                since[:] = since or [time.monotonic()]
+                return time.monotonic() - since[0] >= 0.3
+
+            wait_for(settled, self.replaced_within + 0.3, interval=0.01,
+                     what=f"the frame settled back at {rect}, at {self.desk.geometry(frame)}")
+        self.assertEqual(self.desk.geometry(frame)[:4], rect)
 
     def test_new_users_journey(self):
         desk = self.desk
@@ -138,10 +171,10 @@ class NewUserJourney(Session):
         # Pinned, the frame vanishes under the pointer and stays mapped.
         desk.click(*centre, 3)
         wait_for(lambda: not desk.mapped(form2), 3, what="Form2 vanished")
-        self.assertTrue(desk.viewable(form2), "a vanished frame stays mapped")
+        self.still_mapped(form2)
         desk.move(x + 400, y + 300)
         wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
-        self.assertEqual(desk.geometry(form2)[:4], (x, y, 240, 160))
+        self.back_at(form2, (x, y, 240, 160))
 
         # The work beneath: an xterm under the frame whose program records every byte it gets,
         # the mouse's presses included.
@@ -169,7 +202,7 @@ class NewUserJourney(Session):
         # keyboard, and takes the click and the keys aimed at the vanished frame.
         desk.move(*centre)
         wait_for(lambda: not desk.mapped(form2), 3, what="Form2 vanished")
-        self.assertTrue(desk.viewable(form2), "a vanished frame stays mapped")
+        self.still_mapped(form2)
         before = os.path.getsize(typed)
         desk.click(*centre)
         desk.key("b")
@@ -184,11 +217,11 @@ class NewUserJourney(Session):
         for _ in range(3):
             desk.move(*away)
             wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
-            self.assertEqual(desk.geometry(form2)[:4], (x, y, 240, 160))
+            self.back_at(form2, (x, y, 240, 160))
             self.assertEqual(desk.focused_window(), xterm, "the xterm keeps the focus")
             desk.move(*centre)
             wait_for(lambda: not desk.mapped(form2), 3, what="Form2 vanished again")
-            self.assertTrue(desk.viewable(form2))
+            self.still_mapped(form2)
             self.assertEqual(desk.focused_window(), xterm, "the xterm keeps the focus")
         desk.move(*away)
         wait_for(lambda: desk.mapped(form2), 3, what="Form2 back")
@@ -200,7 +233,8 @@ class NewUserJourney(Session):
                      "_KDE_NET_WM_STATE_SKIP_SWITCHER"):
             if re.search(rf"\b{skip}\b", supported):
                 self.assertIn(skip, states)
-        self.assertNotIn("Form2", desk.taskbar_titles())
+        if self.task_list:
+            self.assertNotIn("Form2", desk.taskbar_titles())
 
         # On another workspace the photo still hangs where it is.
         if self.workspaces:

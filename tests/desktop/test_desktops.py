@@ -2,8 +2,7 @@
 KWin with its default settings (tint2 as the tray) and xfwm4 with the Xfce panel on a session
 bus; and the new user's journey alone on the desktops that place, tile and focus windows each
 their own way, awesome and fvwm3; on the tilers i3 (its packaged config) and bspwm, restored
-frames float where they were, and the new user's journey there too; on herbstluftwm, restored
-frames float where they were."""
+frames float where they were, and the new user's journey there too, as on herbstluftwm."""
 
 import unittest
 
@@ -47,11 +46,10 @@ class Bspwm(session_tests.TilerFloats, session_tests.NewUserJourney):
     session = "bspwm"
 
 
-class Herbstluftwm(session_tests.TilerFloats):
-    """With the autostart Debian ships, whose rule floats windows of a fixed size. It puts its
-    own title and border round a frame (it reads no Motif hints), and a vanished frame leaves
-    that decoration standing, black inside, which takes the clicks meant for the window
-    beneath: so the new user's journey is not run here."""
+class Herbstluftwm(session_tests.TilerFloats, session_tests.NewUserJourney):
+    """With the autostart Debian ships: it would put its own title and border round a frame
+    (it reads no Motif hints), which a vanished frame left standing over the work beneath;
+    its rules leave the frame, a notification there, unmanaged."""
     session = "herbstluftwm"
 
 

@@ -12,7 +12,7 @@ import subprocess
 import tempfile
 
 from wayland_session import HEIGHT, WIDTH, KWinSession, WaylandSession, _read_env, wait_for
-from desktop import japanese_session
+from desktop import Shot, japanese_session
 
 VIRTUAL_POINTER = os.environ.get("SOMOREA_VIRTUAL_POINTER")
 NOBODY = 65534
@@ -20,7 +20,7 @@ NOBODY = 65534
 
 def runnable():
     """Why a sway session cannot run here, or None."""
-    missing = [n for n in ("sway", "swaymsg", "Xwayland", "dbus-run-session", "xhost")
+    missing = [n for n in ("sway", "swaymsg", "Xwayland", "dbus-run-session", "xhost", "grim")
                if not shutil.which(n)]
     if os.getuid() == 0 and not shutil.which("setpriv"):
         missing.append("setpriv (to run sway as an unprivileged user)")
@@ -97,6 +97,22 @@ class SwaySession(WaylandSession):
     press = KWinSession.press
     release = KWinSession.release
     wheel = KWinSession.wheel
+
+    # The screen's pixels, as sway shows them (XWayland's root window holds none).
+    def grab(self, x, y, width, height, name=None):
+        ppm = subprocess.run(["grim", "-g", f"{x},{y} {width}x{height}", "-t", "ppm", "-"],
+                             env=self.env, capture_output=True, check=True, timeout=30).stdout
+        # A binary PPM: "P6", the width, the height and the largest value, then RGB bytes.
+        fields = ppm.split(maxsplit=4)
+        if fields[0] != b"P6" or (int(fields[1]), int(fields[2])) != (width, height):
+            raise RuntimeError(f"grim gave {ppm[:20]!r} for {width}x{height}")
+        shot = Shot(x, y, width, height, fields[4][:3 * width * height])
+        if name:
+            shot.save(name)
+        return shot
+
+    def pixel(self, x, y):
+        return self.grab(x, y, 1, 1).pixel(x, y)
 
     def tree(self):
         """sway's own tree of containers (swaymsg -t get_tree), as parsed JSON."""

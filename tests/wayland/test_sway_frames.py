@@ -131,6 +131,17 @@ class FramesOnSway(OnSway):
         fields = self.program.ini().split(b"\r\n")[0].split(b",")
         self.assertEqual((fields[2], fields[3]), (b"%d" % ((y + 80) * 15), b"%d" % ((x + 200) * 15)))
 
+    def test_a_click_right_after_a_drag_pins_the_frame(self):
+        self.floats_at(self.frames[0], PLACES[0], SIZES[0])
+        x, y = PLACES[0]
+        self.drag_by(self.frames[0], 200, 80)
+        self.floats_at(self.frames[0], (x + 200, y + 80), SIZES[0])
+        centre = (x + 200 + 120, y + 80 + 80)
+        self.desk.click(*centre, 3)
+        # Pinned, it vanishes under the pointer.
+        self.desk.move(x + 700, y + 500)
+        self.enter(self.frames[0], *centre)
+
 
 if __name__ == "__main__":
     unittest.main()
