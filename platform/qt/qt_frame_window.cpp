@@ -121,7 +121,9 @@ void QtFrameWindow::setVisible(bool visible) {
     desktop_.hoverClock().wake();
     return;
   }
-  if (!visible) {
+  // sway draws a frame shaped away once more while its shape is still empty: there the frame is
+  // unmapped.
+  if (!visible && !(xwayland_ && sway::Available())) {
     if (x11::SetVanished(widget_.winId(), true)) {
       if (xwayland_) xwayland_->seeThrough(widget_.winId(), true, topmost_);
       vanished_ = true;
