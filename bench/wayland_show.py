@@ -12,24 +12,12 @@ the reader), or why it did not run.
 Run on Debian's Python (the sessions reach the compositors through python3-dbus):
     wayland_show.py TRIALS XPROBE KIND..."""
 
-import json
-import os
 import subprocess
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
-sys.path.insert(0, os.path.join(ROOT, "tests", "wayland"))
+from wayland_frame import INSIDE, pin, restored_frame, run_desktops, vanish, wait_for
 
-from wayland_session import SESSIONS, runnable, wait_for  # noqa: E402
-from desktop import Program, make_picture  # noqa: E402
-
-ABOVE = "_NET_WM_STATE_ABOVE"
-# Form2 at pixels 100 to 399 across, 200 to 399 down (15 twips per pixel).
-INI = '1,"{}",3000,1500,4530,3030\r\n'
-INSIDE = (250, 300)
 OUTSIDE = (1000, 900)
 # The ordinary window, 200 x 200 at (600, 200), and its colour.
 PEER, PEER_CENTRE, PEER_COLOUR = "600:200", (700, 300), "0000fe"
@@ -51,11 +39,7 @@ def timed(watch, start, want, background):
 
 
 def frame_show(desk, program, frame, trials):
-    desk.point_at_x_window(100, 250)
-    desk.click(100, 250, 1)
-    time.sleep(0.1)
-    desk.click(100, 250, 3)
-    wait_for(lambda: ABOVE in desk.net_wm_state(frame), what="the frame pinned")
+    pin(desk, frame)
     desk.move(*OUTSIDE)
     time.sleep(0.5)
     background = desk.screenshot().pixel(*OUTSIDE)
@@ -65,14 +49,7 @@ def frame_show(desk, program, frame, trials):
         for _ in range(trials):
             x, y = INSIDE
             desk.move(x - 10, y - 10)
-            nudge = [0]
-
-            def hidden():
-                nudge[0] += 1
-                desk.move(x, y + nudge[0] % 2)
-                return not desk.mapped(frame)
-
-            wait_for(hidden, 3, interval=0.03, what="the frame vanished")
+            vanish(desk, frame, x, y)
             wait_for(lambda: not near(watch.since(time.monotonic())[-1][1], (254, 0, 0)), 3,
                      interval=0.01, what="the photo gone from the screen")
             time.sleep(0.2)
@@ -135,39 +112,18 @@ def ordinary_map(desk, xprobe, trials):
 
 
 def measure(kind, trials, xprobe):
-    desk = SESSIONS[kind]()
-    program = None
-    try:
-        photo = make_picture(os.path.join(desk.home, "photo.jpg"), 300, 200, "red")
-        program = Program(desk, INI.format(photo))
-        frame = program.window("Form2")
-        wait_for(lambda: desk.mapped(frame), what="the restored frame mapped")
+    with restored_frame(kind) as (desk, program, frame):
         shows, show_effects = frame_show(desk, program, frame, trials)
         program.proc.kill()
         program.proc.wait()
         maps, map_effects, floor = ordinary_map(desk, xprobe, trials)
         return {"show": shows, "show_effects": show_effects, "map": maps,
                 "map_effects": map_effects, "floor": floor}
-    finally:
-        if program and program.proc.poll() is None:
-            program.proc.kill()
-            program.proc.wait()
-        desk.close()
 
 
 def main():
     trials, xprobe = int(sys.argv[1]), sys.argv[2]
-    out = {}
-    for kind in sys.argv[3:]:
-        reason = runnable(kind)
-        if reason:
-            out[kind] = {"skipped": reason}
-            continue
-        try:
-            out[kind] = measure(kind, trials, xprobe)
-        except Exception as e:  # a desktop that failed to come up is a row without figures
-            out[kind] = {"skipped": f"{type(e).__name__}: {e}"}
-    print(json.dumps(out))
+    run_desktops(sys.argv[3:], lambda kind: measure(kind, trials, xprobe))
 
 
 if __name__ == "__main__":
