@@ -243,15 +243,24 @@ class NewUserJourney(Session):
             self.other_workspace(True)
             self.addCleanup(lambda: self.other_workspace(False))
 
+            asked = [time.monotonic()]
+
             def elsewhere():
-                # KWin, under load, sometimes still shows the first workspace after it said it
-                # had switched: the switch is asked again then.
+                # KWin sometimes still shows the first workspace after it said it had switched,
+                # and goes on showing it until the switch is asked anew from the first one.
                 if desk.pixel(*free) != beneath:
                     return True
-                self.other_workspace(True)
+                if time.monotonic() - asked[0] > 3:
+                    self.other_workspace(False)
+                    self.other_workspace(True)
+                    asked[0] = time.monotonic()
                 return False
 
-            wait_for(elsewhere, what="another workspace")
+            try:
+                wait_for(elsewhere, 20, what="another workspace")
+            except AssertionError:
+                desk.screenshot("no-other-workspace")
+                raise
             wait_for(lambda: desk.mapped(form2) and
                      all(abs(a - b) <= 12 for a, b in zip(desk.pixel(*centre), (255, 0, 0))),
                      what="Form2 on the other workspace")

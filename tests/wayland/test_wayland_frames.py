@@ -110,7 +110,9 @@ class FramesOnWayland:
             self.desk.move(x, y + nudge[0] % 2)
             return not self.desk.mapped(self.frame)
 
-        wait_for(hidden, 3, interval=0.03, what=f"the frame vanished at {x},{y}")
+        # GNOME Shell under load has stalled its input for seconds now and then: the wait is
+        # for the vanish, not for its time (the benchmarks time it).
+        wait_for(hidden, 10, interval=0.03, what=f"the frame vanished at {x},{y}")
 
     def shown_within(self, seconds):
         start = time.monotonic()
