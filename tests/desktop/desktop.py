@@ -304,6 +304,20 @@ class Desktop:
                     raise
         return None
 
+    def tray_menu_items(self, pid, groups, button=1):
+        """The tray icon's menu opened, and its items' centres (as menu_items). A pop-up of the
+        program's found as the menu that is gone before it is read (a slow program's tool tip
+        or a menu closing) is passed over and the menu opened again."""
+        for attempt in range(3):
+            menu = self.open_tray_menu(pid, button)[0]
+            try:
+                return self.menu_items(menu, groups)
+            except RuntimeError as gone:
+                if attempt == 2 or "No such window" not in str(gone):
+                    raise
+            wait_for(lambda: not self.popups(pid, tool_tips=False), what="the pop-up gone")
+        return None
+
     def screenshot(self, name):
         os.makedirs(self.out, exist_ok=True)
         path = os.path.join(self.out, name + ".png")

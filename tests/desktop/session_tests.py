@@ -50,8 +50,7 @@ class Session(DesktopTest):
             self.again(p, "--menu", command)
             return
         item = {"change": CHANGE, "release": RELEASE, "exit": EXIT}[command]
-        menu = self.desk.open_tray_menu(p.pid, 1)[0]
-        self.desk.click(*self.desk.menu_items(menu, OPERATIONS)[item])
+        self.desk.click(*self.desk.tray_menu_items(p.pid, OPERATIONS)[item])
         wait_for(lambda: not self.desk.popups(p.pid, tool_tips=False) and
                  not self.desk.menus_of_others(p.pid), what="the menu closed")
 

@@ -32,8 +32,7 @@ class HangTest(DesktopTest):
 
     def open_settings(self, p, s):
         """"写真の変更" from the tray icon's menu, as a user does."""
-        menu = self.desk.open_tray_menu(p.pid)[0]
-        self.desk.click(*self.desk.menu_items(menu, OPERATIONS)[CHANGE])
+        self.desk.click(*self.desk.tray_menu_items(p.pid, OPERATIONS)[CHANGE])
         s.wait_shown()
         self.desk.move(self.desk.width - 1, 0)
 
