@@ -20,6 +20,15 @@ def written_back(test, paths):
 
 
 class CodePage932(WineTest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # é on a key of its own before Wine reads the keyboard: xdotool then types it there
+        # instead of mapping a spare key for the moment, which a busy Wine may not follow.
+        spare = next(line.split()[1] for line in cls.desk.x(["xmodmap", "-pke"]).splitlines()
+                     if line.split()[2:] == ["="])
+        cls.desk.x(["xmodmap", "-e", f"keycode {spare} = eacute Eacute"])
+
     def test_a_japanese_path_is_read_and_written_in_code_page_932(self):
         folder = os.path.join(self.desk.home, "写真 フォルダ")
         os.makedirs(folder)
