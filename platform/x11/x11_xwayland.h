@@ -13,8 +13,10 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QRect>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace somorea::platform::qt::x11 {
 
@@ -41,8 +43,8 @@ class XWaylandFrame : public QAbstractNativeEventFilter {
 
   // The frame, standing at this rectangle (screen pixels), is about to vanish: the cover
   // leaves open only the points where the hover test finds the pointer inside, all of the
-  // frame but its leftmost column and its top row. Returns once the compositor has had the
-  // time to put the cover on the screen (some 20 ms).
+  // frame but its leftmost column and its top row. Returns once the X server has moved the
+  // cover there; the cover's windows are mapped, off the screen, from the frame's start.
   void hiding(const QRect& frame);
   // The frame is about to be mapped again.
   void showing();
@@ -59,9 +61,14 @@ class XWaylandFrame : public QAbstractNativeEventFilter {
  private:
   bool createCover();
   void removeCover();
+  void restack();
+  void place(std::size_t i, const std::optional<QRect>& part);
 
   std::function<void()> onPointerSeen_;
   std::uint32_t cover_[4] = {};  // above, below, left and right of the frame
+  QRect placed_[4];
+  QTimer recheck_;
+  std::size_t lowest_ = 0;
   bool covering_ = false;
 };
 
