@@ -21,9 +21,10 @@ namespace {
 // How far off the screen a part of the cover waits.
 constexpr int kAway = 16;
 // The cover is restacked this long after it went up, and again after each twice as long, up to
-// the last.
+// the last (the last at 635 ms: a frame vanished under a resting pointer wakes the program no
+// more after that).
 constexpr std::chrono::milliseconds kFirstRecheck{5};
-constexpr std::chrono::milliseconds kLastRecheck{640};
+constexpr std::chrono::milliseconds kLastRecheck{320};
 
 xcb_screen_t* Screen(xcb_connection_t* c) {
   return xcb_setup_roots_iterator(xcb_get_setup(c)).data;
