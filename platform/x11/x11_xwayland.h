@@ -6,9 +6,9 @@
 // pointer inside for as long as it stays off X windows. So while a frame is hidden, four
 // invisible windows cover the rest of the screen: the pointer cannot leave the frame's
 // rectangle without entering one, and that entry tells the X server where the pointer is. The
-// cover goes at its first pointer event, so a click lands where the user aims it. (One window
-// with a hole cut by an input shape would be simpler, but compositors hand an X window the
-// pointer over its whole rectangle, whatever its input shape says.)
+// cover goes off the screen at its first pointer event, so a click lands where the user aims it.
+// (One window with a hole cut by an input shape would be simpler, but compositors hand an X window
+// the pointer over its whole rectangle, whatever its input shape says.)
 #pragma once
 
 #include <QAbstractNativeEventFilter>
