@@ -209,19 +209,19 @@ void XWaylandFrame::hiding(const QRect& frame) {
   covering_ = true;
 }
 
-// A part of the cover at its place on the screen, above every window, or off the screen, where
-// it stays mapped, below every window, and keeps its size: the compositor then has a surface of
-// that size before the next vanish, where a new size first waited for the compositor to draw
-// it. Either way the stacking order changes, and KWin looks anew for the window under the
-// pointer: a pointer the cover has just seen is handed back to the window beneath as it goes.
+// A part of the cover at its place on the screen, or off the screen, where it stays mapped and
+// keeps its size: the compositor then has a surface of that size before the next vanish, where
+// a new size first waited for the compositor to draw it. Above every window either way: put
+// below them off the screen, the cover left a returned frame on Mutter that no longer vanished
+// at the pointer's next entry (2 runs of the tests in 3).
 void XWaylandFrame::place(std::size_t i, const std::optional<QRect>& part) {
   QRect& now = placed_[i];
   const QRect to =
       part ? *part : QRect(-now.width() - kAway, -now.height() - kAway, now.width(), now.height());
-  const std::uint32_t geometry[] = {
-      static_cast<std::uint32_t>(to.x()), static_cast<std::uint32_t>(to.y()),
-      static_cast<std::uint32_t>(to.width()), static_cast<std::uint32_t>(to.height()),
-      part ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW};
+  const std::uint32_t geometry[] = {static_cast<std::uint32_t>(to.x()),
+                                    static_cast<std::uint32_t>(to.y()),
+                                    static_cast<std::uint32_t>(to.width()),
+                                    static_cast<std::uint32_t>(to.height()), XCB_STACK_MODE_ABOVE};
   xcb_configure_window(Connection(), cover_[i],
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
