@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "platform/x11/x11_window_state.h"
 #include "platform/x11/xcb_helpers.h"
@@ -18,8 +19,10 @@ namespace somorea::platform::qt::x11 {
 
 namespace {
 
-// How far off the screen a part of the cover waits.
+// How far off the screen a part of the cover waits on KWin.
 constexpr int kAway = 16;
+// Elsewhere the time a compositor takes to show a newly mapped cover.
+constexpr std::chrono::milliseconds kCoverSettles{20};
 // The cover is restacked this long after it went up, and again after each twice as long, up to
 // the last (the last at 635 ms: a frame vanished under a resting pointer wakes the program no
 // more after that).
@@ -166,7 +169,7 @@ bool XWaylandFrame::createCover() {
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, OpacityAtom(c), XCB_ATOM_CARDINAL, 32,
                           1, &transparent);
     }
-    xcb_map_window(c, window);
+    if (CompositorHonoursShapes()) xcb_map_window(c, window);
   }
   if (argb) xcb_free_colormap(c, colormap);
   xcb_flush(c);
@@ -198,23 +201,36 @@ void XWaylandFrame::hiding(const QRect& frame) {
     const QRect& part = parts[i];
     place(i, part.width() > 0 && part.height() > 0 ? std::optional(part) : std::nullopt);
   }
-  // The cover's windows stay mapped for the frame's life, so the compositor already has their
-  // surfaces and hands them the pointer once it has read their new places; the frame vanishes
-  // at once, nothing waits for the compositor. A pointer that left before it read them went to
-  // the window beneath, unseen; KWin looks anew for the window under the pointer when the
-  // stacking order changes, so the cover is restacked a few times while it stands.
-  xcb_flush(c);
-  lowest_ = 0;
-  recheck_.start(kFirstRecheck);
   covering_ = true;
+  if (CompositorHonoursShapes()) {
+    // On KWin the cover's windows stay mapped for the frame's life, so KWin already has their
+    // surfaces and hands them the pointer once it has read their new places; the frame
+    // vanishes at once, nothing waits for the compositor. A pointer that left before KWin read
+    // them went to the window beneath, unseen; KWin looks anew for the window under the pointer
+    // when the stacking order changes, so the cover is restacked a few times while it stands.
+    xcb_flush(c);
+    lowest_ = 0;
+    recheck_.start(kFirstRecheck);
+    return;
+  }
+  // Elsewhere the cover is mapped at each vanish (kept mapped and restacked, it left Mutter and
+  // GNOME Shell now and then with a returned frame that no longer vanished at the pointer's
+  // next entry), and the frame goes once the compositor has had the time to show it.
+  const Reply<xcb_get_input_focus_reply_t> sync(
+      xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  std::this_thread::sleep_for(kCoverSettles);
 }
 
-// A part of the cover at its place on the screen, or off the screen, where it stays mapped and
-// keeps its size: the compositor then has a surface of that size before the next vanish, where
-// a new size first waited for the compositor to draw it. Above every window either way: put
-// below them off the screen, the cover left a returned frame on Mutter that no longer vanished
-// at the pointer's next entry (2 runs of the tests in 3).
+// A part of the cover at its place on the screen, or gone: on KWin off the screen, where it
+// stays mapped and keeps its size (KWin then has a surface of that size before the next vanish,
+// where a new size first waited for KWin to draw it); elsewhere unmapped.
 void XWaylandFrame::place(std::size_t i, const std::optional<QRect>& part) {
+  xcb_connection_t* c = Connection();
+  const bool kept = CompositorHonoursShapes();
+  if (!part && !kept) {
+    xcb_unmap_window(c, cover_[i]);
+    return;
+  }
   QRect& now = placed_[i];
   const QRect to =
       part ? *part : QRect(-now.width() - kAway, -now.height() - kAway, now.width(), now.height());
@@ -222,10 +238,11 @@ void XWaylandFrame::place(std::size_t i, const std::optional<QRect>& part) {
                                     static_cast<std::uint32_t>(to.y()),
                                     static_cast<std::uint32_t>(to.width()),
                                     static_cast<std::uint32_t>(to.height()), XCB_STACK_MODE_ABOVE};
-  xcb_configure_window(Connection(), cover_[i],
+  xcb_configure_window(c, cover_[i],
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
                        geometry);
+  if (!kept) xcb_map_window(c, cover_[i]);
   now = to;
 }
 

@@ -43,8 +43,9 @@ class XWaylandFrame : public QAbstractNativeEventFilter {
 
   // The frame, standing at this rectangle (screen pixels), is about to vanish: the cover
   // leaves open only the points where the hover test finds the pointer inside, all of the
-  // frame but its leftmost column and its top row. Returns once the X server has moved the
-  // cover there; the cover's windows are mapped, off the screen, from the frame's start.
+  // frame but its leftmost column and its top row. On KWin, where the cover's windows are
+  // mapped off the screen from the frame's start, returns at once; elsewhere once the
+  // compositor has had the time to show the newly mapped cover (some 20 ms).
   void hiding(const QRect& frame);
   // The frame is about to be mapped again.
   void showing();
