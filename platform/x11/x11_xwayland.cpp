@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -18,7 +19,15 @@ namespace somorea::platform::qt::x11 {
 
 namespace {
 
+// How far off the screen a part of the cover waits on KWin.
+constexpr int kAway = 16;
+// Elsewhere the time a compositor takes to show a newly mapped cover.
 constexpr std::chrono::milliseconds kCoverSettles{20};
+// The cover is restacked this long after it went up, and again after each twice as long, up to
+// the last (the last at 635 ms: a frame vanished under a resting pointer wakes the program no
+// more after that).
+constexpr std::chrono::milliseconds kFirstRecheck{5};
+constexpr std::chrono::milliseconds kLastRecheck{320};
 
 xcb_screen_t* Screen(xcb_connection_t* c) {
   return xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -109,6 +118,9 @@ bool CompositorHonoursShapes() {
 XWaylandFrame::XWaylandFrame(std::function<void()> onPointerSeen)
     : onPointerSeen_(std::move(onPointerSeen)) {
   QCoreApplication::instance()->installNativeEventFilter(this);
+  recheck_.setSingleShot(true);
+  QObject::connect(&recheck_, &QTimer::timeout, [this] { restack(); });
+  createCover();
 }
 
 XWaylandFrame::~XWaylandFrame() {
@@ -142,10 +154,12 @@ bool XWaylandFrame::createCover() {
       XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_PRESS,
       colormap,
   };
-  for (std::uint32_t& window : cover_) {
+  for (std::size_t i = 0; i < std::size(cover_); ++i) {
+    std::uint32_t& window = cover_[i];
     window = xcb_generate_id(c);
-    xcb_create_window(c, depth, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      visual,
+    placed_[i] = QRect(-1 - kAway, -1 - kAway, 1, 1);
+    xcb_create_window(c, depth, window, screen->root, -1 - kAway, -1 - kAway, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
                           XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
                       values);
@@ -155,8 +169,10 @@ bool XWaylandFrame::createCover() {
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, OpacityAtom(c), XCB_ATOM_CARDINAL, 32,
                           1, &transparent);
     }
+    if (CompositorHonoursShapes()) xcb_map_window(c, window);
   }
   if (argb) xcb_free_colormap(c, colormap);
+  xcb_flush(c);
   return true;
 }
 
@@ -183,35 +199,71 @@ void XWaylandFrame::hiding(const QRect& frame) {
   };
   for (std::size_t i = 0; i < std::size(cover_); ++i) {
     const QRect& part = parts[i];
-    if (part.width() <= 0 || part.height() <= 0) {
-      xcb_unmap_window(c, cover_[i]);
-      continue;
-    }
-    const std::uint32_t geometry[] = {
-        static_cast<std::uint32_t>(part.x()), static_cast<std::uint32_t>(part.y()),
-        static_cast<std::uint32_t>(part.width()), static_cast<std::uint32_t>(part.height()),
-        XCB_STACK_MODE_ABOVE};
-    xcb_configure_window(c, cover_[i],
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
-                         geometry);
-    xcb_map_window(c, cover_[i]);
+    place(i, part.width() > 0 && part.height() > 0 ? std::optional(part) : std::nullopt);
   }
-  // The compositor puts a newly mapped X window on the screen some milliseconds after the X
-  // server maps it (KWin: about 10 ms, more when busy), and a pointer that leaves the frame
-  // meanwhile lands beside the cover, unseen, and is heard of only at its next move. The frame
-  // goes once the cover has had that time.
+  covering_ = true;
+  if (CompositorHonoursShapes()) {
+    // On KWin the cover's windows stay mapped for the frame's life, so KWin already has their
+    // surfaces and hands them the pointer once it has read their new places; the frame
+    // vanishes at once, nothing waits for the compositor. A pointer that left before KWin read
+    // them went to the window beneath, unseen; KWin looks anew for the window under the pointer
+    // when the stacking order changes, so the cover is restacked a few times while it stands.
+    xcb_flush(c);
+    lowest_ = 0;
+    recheck_.start(kFirstRecheck);
+    return;
+  }
+  // Elsewhere the cover is mapped at each vanish (kept mapped and restacked, it left Mutter and
+  // GNOME Shell now and then with a returned frame that no longer vanished at the pointer's
+  // next entry), and the frame goes once the compositor has had the time to show it.
   const Reply<xcb_get_input_focus_reply_t> sync(
       xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   std::this_thread::sleep_for(kCoverSettles);
-  covering_ = true;
+}
+
+// A part of the cover at its place on the screen, or gone: on KWin off the screen, where it
+// stays mapped and keeps its size (KWin then has a surface of that size before the next vanish,
+// where a new size first waited for KWin to draw it); elsewhere unmapped.
+void XWaylandFrame::place(std::size_t i, const std::optional<QRect>& part) {
+  xcb_connection_t* c = Connection();
+  const bool kept = CompositorHonoursShapes();
+  if (!part && !kept) {
+    xcb_unmap_window(c, cover_[i]);
+    return;
+  }
+  QRect& now = placed_[i];
+  const QRect to =
+      part ? *part : QRect(-now.width() - kAway, -now.height() - kAway, now.width(), now.height());
+  const std::uint32_t geometry[] = {static_cast<std::uint32_t>(to.x()),
+                                    static_cast<std::uint32_t>(to.y()),
+                                    static_cast<std::uint32_t>(to.width()),
+                                    static_cast<std::uint32_t>(to.height()), XCB_STACK_MODE_ABOVE};
+  xcb_configure_window(c, cover_[i],
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
+                       geometry);
+  if (!kept) xcb_map_window(c, cover_[i]);
+  now = to;
+}
+
+// The lowest part of the cover goes above the others: a change of the stacking order, and
+// nothing else.
+void XWaylandFrame::restack() {
+  xcb_connection_t* c = Connection();
+  if (!covering_ || !c) return;
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(c, cover_[lowest_], XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  lowest_ = (lowest_ + 1) % std::size(cover_);
+  xcb_flush(c);
+  if (recheck_.interval() < kLastRecheck.count()) recheck_.start(recheck_.interval() * 2);
 }
 
 void XWaylandFrame::removeCover() {
   if (!covering_) return;
   covering_ = false;
+  recheck_.stop();
   if (xcb_connection_t* c = Connection()) {
-    for (const std::uint32_t window : cover_) xcb_unmap_window(c, window);
+    for (std::size_t i = 0; i < std::size(cover_); ++i) place(i, std::nullopt);
     xcb_flush(c);
   }
 }
