@@ -19,8 +19,6 @@ namespace somorea::platform::qt::x11 {
 
 namespace {
 
-// How far off the screen a part of the cover waits on KWin.
-constexpr int kAway = 16;
 // Elsewhere the time a compositor takes to show a newly mapped cover.
 constexpr std::chrono::milliseconds kCoverSettles{20};
 // The cover is restacked this long after it went up, and again after each twice as long, up to
@@ -157,9 +155,8 @@ bool XWaylandFrame::createCover() {
   for (std::size_t i = 0; i < std::size(cover_); ++i) {
     std::uint32_t& window = cover_[i];
     window = xcb_generate_id(c);
-    placed_[i] = QRect(-1 - kAway, -1 - kAway, 1, 1);
-    xcb_create_window(c, depth, window, screen->root, -1 - kAway, -1 - kAway, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+    xcb_create_window(c, depth, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
                           XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
                       values);
@@ -169,7 +166,6 @@ bool XWaylandFrame::createCover() {
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, OpacityAtom(c), XCB_ATOM_CARDINAL, 32,
                           1, &transparent);
     }
-    if (CompositorHonoursShapes()) xcb_map_window(c, window);
   }
   if (argb) xcb_free_colormap(c, colormap);
   xcb_flush(c);
@@ -203,47 +199,40 @@ void XWaylandFrame::hiding(const QRect& frame) {
   }
   covering_ = true;
   if (CompositorHonoursShapes()) {
-    // On KWin the cover's windows stay mapped for the frame's life, so KWin already has their
-    // surfaces and hands them the pointer once it has read their new places; the frame
-    // vanishes at once, nothing waits for the compositor. A pointer that left before KWin read
-    // them went to the window beneath, unseen; KWin looks anew for the window under the pointer
-    // when the stacking order changes, so the cover is restacked a few times while it stands.
+    // On KWin the frame vanishes at once, nothing waits for the compositor to show the cover.
+    // A pointer that leaves before KWin shows it goes to the window beneath, unseen; KWin looks
+    // anew for the window under the pointer when the stacking order changes, so the cover is
+    // restacked a few times while it stands. (Kept mapped off the screen between vanishes, the
+    // cover's windows held some 25 MB of XWayland's and KWin's memory per frame.)
     xcb_flush(c);
     lowest_ = 0;
     recheck_.start(kFirstRecheck);
     return;
   }
-  // Elsewhere the cover is mapped at each vanish (kept mapped and restacked, it left Mutter and
-  // GNOME Shell now and then with a returned frame that no longer vanished at the pointer's
-  // next entry), and the frame goes once the compositor has had the time to show it.
+  // Elsewhere the frame goes once the compositor has had the time to show the cover (restacked
+  // there, the cover left Mutter and GNOME Shell now and then with a returned frame that no
+  // longer vanished at the pointer's next entry).
   const Reply<xcb_get_input_focus_reply_t> sync(
       xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   std::this_thread::sleep_for(kCoverSettles);
 }
 
-// A part of the cover at its place on the screen, or gone: on KWin off the screen, where it
-// stays mapped and keeps its size (KWin then has a surface of that size before the next vanish,
-// where a new size first waited for KWin to draw it); elsewhere unmapped.
+// A part of the cover at its place on the screen, or gone.
 void XWaylandFrame::place(std::size_t i, const std::optional<QRect>& part) {
   xcb_connection_t* c = Connection();
-  const bool kept = CompositorHonoursShapes();
-  if (!part && !kept) {
+  if (!part) {
     xcb_unmap_window(c, cover_[i]);
     return;
   }
-  QRect& now = placed_[i];
-  const QRect to =
-      part ? *part : QRect(-now.width() - kAway, -now.height() - kAway, now.width(), now.height());
-  const std::uint32_t geometry[] = {static_cast<std::uint32_t>(to.x()),
-                                    static_cast<std::uint32_t>(to.y()),
-                                    static_cast<std::uint32_t>(to.width()),
-                                    static_cast<std::uint32_t>(to.height()), XCB_STACK_MODE_ABOVE};
+  const std::uint32_t geometry[] = {
+      static_cast<std::uint32_t>(part->x()), static_cast<std::uint32_t>(part->y()),
+      static_cast<std::uint32_t>(part->width()), static_cast<std::uint32_t>(part->height()),
+      XCB_STACK_MODE_ABOVE};
   xcb_configure_window(c, cover_[i],
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
                        geometry);
-  if (!kept) xcb_map_window(c, cover_[i]);
-  now = to;
+  xcb_map_window(c, cover_[i]);
 }
 
 // The lowest part of the cover goes above the others: a change of the stacking order, and

@@ -6,9 +6,9 @@
 // pointer inside for as long as it stays off X windows. So while a frame is hidden, four
 // invisible windows cover the rest of the screen: the pointer cannot leave the frame's
 // rectangle without entering one, and that entry tells the X server where the pointer is. The
-// cover goes off the screen at its first pointer event, so a click lands where the user aims it.
-// (One window with a hole cut by an input shape would be simpler, but compositors hand an X window
-// the pointer over its whole rectangle, whatever its input shape says.)
+// cover goes at its first pointer event, so a click lands where the user aims it. (One window
+// with a hole cut by an input shape would be simpler, but compositors hand an X window the
+// pointer over its whole rectangle, whatever its input shape says.)
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -43,9 +43,9 @@ class XWaylandFrame : public QAbstractNativeEventFilter {
 
   // The frame, standing at this rectangle (screen pixels), is about to vanish: the cover
   // leaves open only the points where the hover test finds the pointer inside, all of the
-  // frame but its leftmost column and its top row. On KWin, where the cover's windows are
-  // mapped off the screen from the frame's start, returns at once; elsewhere once the
-  // compositor has had the time to show the newly mapped cover (some 20 ms).
+  // frame but its leftmost column and its top row. On KWin returns at once (the cover is
+  // restacked a few times while it stands); elsewhere once the compositor has had the time to
+  // show the newly mapped cover (some 20 ms).
   void hiding(const QRect& frame);
   // The frame is about to be mapped again.
   void showing();
@@ -67,7 +67,6 @@ class XWaylandFrame : public QAbstractNativeEventFilter {
 
   std::function<void()> onPointerSeen_;
   std::uint32_t cover_[4] = {};  // above, below, left and right of the frame
-  QRect placed_[4];
   QTimer recheck_;
   std::size_t lowest_ = 0;
   bool covering_ = false;
