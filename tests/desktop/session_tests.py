@@ -178,8 +178,9 @@ class NewUserJourney(Session):
         # The work beneath: an xterm under the frame whose program records every byte it gets,
         # the mouse's presses included.
         typed = os.path.join(desk.home, "typed")
-        term = desk.spawn(["xterm", "-T", "beneath", "-geometry", f"80x30+{x}+{y - 100}", "-e",
-                           "sh", "-c", f"stty raw -echo; printf '\\033[?1000h'; exec cat > {typed}"])
+        term = desk.spawn(["xterm", "-T", "beneath", "-bg", "white", "-fg", "black",
+                           "-geometry", f"80x30+{x}+{y - 100}", "-e", "sh", "-c",
+                           f"stty raw -echo; printf '\\033[?1000h'; exec cat > {typed}"])
         self.addCleanup(lambda: (term.kill(), term.wait()))
         xterm = wait_for(lambda: [w for w in desk.search_name("^beneath$") if desk.mapped(w)],
                          what="the xterm")[0]
@@ -237,28 +238,20 @@ class NewUserJourney(Session):
 
         # On another workspace the photo still hangs where it is.
         if self.workspaces:
-            # (KWin keeps the windows of other workspaces mapped: the screen tells.)
-            beneath = desk.pixel(*free)
-            self.other_workspace(True)
-            self.addCleanup(lambda: self.other_workspace(False))
-
-            asked = [time.monotonic()]
-
-            def elsewhere():
-                # KWin sometimes still shows the first workspace after it said it had switched,
-                # and goes on showing it until the switch is asked anew from the first one.
-                if desk.pixel(*free) != beneath:
-                    return True
-                if time.monotonic() - asked[0] > 3:
-                    self.other_workspace(False)
-                    self.other_workspace(True)
-                    asked[0] = time.monotonic()
-                return False
-
+            # (KWin keeps the windows of other workspaces mapped: the screen tells.) A point of
+            # the xterm's, where it stands now, showing its white.
+            tx, ty, tw, th, _ = desk.geometry(xterm)
+            free = next(pt for pt in ((tx + 20, ty + th - 20), (tx + tw - 20, ty + th - 20),
+                                      (tx + 20, ty + 20))
+                        if not (x - 5 <= pt[0] < x + 245 and y - 5 <= pt[1] < y + 165))
+            beneath = (255, 255, 255)
             try:
-                wait_for(elsewhere, 20, what="another workspace")
+                wait_for(lambda: desk.pixel(*free) == beneath, what=f"the xterm's white at {free}")
+                self.other_workspace(True)
+                self.addCleanup(lambda: self.other_workspace(False))
+                wait_for(lambda: desk.pixel(*free) != beneath, what="another workspace")
             except AssertionError:
-                desk.screenshot("no-other-workspace")
+                desk.screenshot("workspaces-" + type(self).__name__)
                 raise
             wait_for(lambda: desk.mapped(form2) and
                      all(abs(a - b) <= 12 for a, b in zip(desk.pixel(*centre), (255, 0, 0))),
