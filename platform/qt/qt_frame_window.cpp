@@ -204,7 +204,11 @@ void QtFrameWindow::beginCaptionDrag() {
   if ((!xwayland_ || sway) && !x11::FramesUnmanaged()) {
     if (x11::MoveRequestsSupported()) {
       moveTo(position_ + movePosition_ - pressPosition_);
-      x11::RequestMove(widget_.winId(), movePosition_.x(), movePosition_.y());
+      // A move asked for once the button is up (a busy program reads the drag late) would
+      // follow the pointer until the user's next click: the step made is all the drag there was.
+      if (sway || x11::LeftButtonDown()) {
+        x11::RequestMove(widget_.winId(), movePosition_.x(), movePosition_.y());
+      }
       return;
     }
     LogFallbackOnce(QStringLiteral(

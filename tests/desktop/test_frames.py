@@ -1,6 +1,8 @@
 """Frames under the mouse on the real desktop: pinning with the right button, vanishing under the
 pointer while pinned, dragging with the left button."""
 
+import os
+import signal
 import time
 import unittest
 
@@ -155,6 +157,28 @@ class FrameInteraction(DesktopTest):
                 self.settle()
                 self.assertEqual(self.desk.geometry(frame), (x + dx, y + dy, w, h, True))
                 self.assertNotIn(ABOVE, self.desk.net_wm_state(frame))
+
+    def test_a_drag_the_program_hears_of_after_its_release_ends_with_the_release(self):
+        # A busy program reads the press, the move and the release only after the user let go:
+        # a move asked of the window manager then would follow the pointer until the next click.
+        p, frame = self.start_frames()
+        self.desk.move(*INSIDE)
+        self.desk.xdotool("mousedown", 1)
+        time.sleep(0.2)
+        os.kill(p.pid, signal.SIGSTOP)
+        try:
+            self.desk.move(INSIDE[0] + 40, INSIDE[1] + 30)
+            self.desk.xdotool("mouseup", 1)
+        finally:
+            os.kill(p.pid, signal.SIGCONT)
+        self.settle()
+        moved = self.desk.geometry(frame)[:2]
+        self.assertEqual(moved, (FRAME[0] + 40, FRAME[1] + 30))
+        # The pointer goes on, no button held: the frame stays.
+        self.desk.move(900, 700)
+        self.desk.move(950, 720)
+        self.settle()
+        self.assertEqual(self.desk.geometry(frame)[:2], moved)
 
     def test_a_pinned_frame_dragged_along_its_top_row_stays_shown(self):
         p, frame = self.start_frames()
