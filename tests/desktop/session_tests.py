@@ -10,7 +10,7 @@ import re
 import time
 import unittest
 
-from desktop import DesktopTest, SettingsWindow, wait_for
+from desktop import Desktop, DesktopTest, SettingsWindow, wait_for
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 OPERATIONS = [2, 1, 1]  # "写真の変更", "写真を外す" | "手前表示解除" | "終了"
@@ -244,14 +244,20 @@ class NewUserJourney(Session):
             free = next(pt for pt in ((tx + 20, ty + th - 20), (tx + tw - 20, ty + th - 20),
                                       (tx + 20, ty + 20))
                         if not (x - 5 <= pt[0] < x + 245 and y - 5 <= pt[1] < y + 165))
-            beneath = (255, 255, 255)
+            # Its white once the screen shows it (a screen read through a compositor may give
+            # another shade of it: then what it shows there).
             try:
-                wait_for(lambda: desk.pixel(*free) == beneath, what=f"the xterm's white at {free}")
+                beneath = wait_for(lambda: desk.pixel(*free) == (255, 255, 255) and
+                                   (255, 255, 255), 5, what=f"the xterm's white at {free}")
+            except AssertionError:
+                beneath = desk.pixel(*free)
+            try:
                 self.other_workspace(True)
                 self.addCleanup(lambda: self.other_workspace(False))
                 wait_for(lambda: desk.pixel(*free) != beneath, what="another workspace")
             except AssertionError:
-                desk.screenshot("workspaces-" + type(self).__name__)
+                if type(desk).screenshot is Desktop.screenshot:  # a Wayland session's reads
+                    desk.screenshot("workspaces-" + type(self).__name__)
                 raise
             wait_for(lambda: desk.mapped(form2) and
                      all(abs(a - b) <= 12 for a, b in zip(desk.pixel(*centre), (255, 0, 0))),
