@@ -118,6 +118,7 @@ XWaylandFrame::XWaylandFrame(std::function<void()> onPointerSeen)
   QCoreApplication::instance()->installNativeEventFilter(this);
   recheck_.setSingleShot(true);
   QObject::connect(&recheck_, &QTimer::timeout, [this] { restack(); });
+  createCover();
 }
 
 XWaylandFrame::~XWaylandFrame() {
@@ -151,7 +152,8 @@ bool XWaylandFrame::createCover() {
       XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_PRESS,
       colormap,
   };
-  for (std::uint32_t& window : cover_) {
+  for (std::size_t i = 0; i < std::size(cover_); ++i) {
+    std::uint32_t& window = cover_[i];
     window = xcb_generate_id(c);
     xcb_create_window(c, depth, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       visual,
@@ -166,6 +168,7 @@ bool XWaylandFrame::createCover() {
     }
   }
   if (argb) xcb_free_colormap(c, colormap);
+  xcb_flush(c);
   return true;
 }
 

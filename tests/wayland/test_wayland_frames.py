@@ -24,11 +24,16 @@ BLUE = (0, 0, 254)
 
 def unmanaged_windows(desk):
     """The mapped override-redirect windows on the screen: menus, and the cover that a hidden
-    frame keeps around itself under XWayland."""
+    frame puts around itself under XWayland (mapped off the screen while the frame shows)."""
     found = set()
     for wid in re.findall(r"^\s*(0x[0-9a-f]+)", desk.x(["xwininfo", "-root", "-children"]), re.M):
         info = desk.x(["xwininfo", "-id", wid], check=False)
-        if "IsViewable" in info and "Override Redirect State: yes" in info:
+        if "IsViewable" not in info or "Override Redirect State: yes" not in info:
+            continue
+        x, y, width, height = (int(re.search(rf"{key}:\s+(-?\d+)", info).group(1)) for key in
+                               ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                "Height"))
+        if x < desk.width and y < desk.height and x + width > 0 and y + height > 0:
             found.add(int(wid, 16))
     return found
 
